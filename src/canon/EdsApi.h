@@ -1,0 +1,186 @@
+// Our declarations of the Canon camera library interface the program calls. Every function
+// returns a result code, 0 for success. References are opaque handles owned by the library.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+using EdsError = std::uint32_t;
+using EdsUInt32 = std::uint32_t;
+using EdsInt32 = std::int32_t;
+using EdsUInt64 = std::uint64_t;
+using EdsBool = std::int32_t;
+using EdsChar = char;
+using EdsVoid = void;
+
+struct EdsObject;  // the library's own
+using EdsBaseRef = EdsObject*;
+using EdsCameraListRef = EdsBaseRef;
+using EdsCameraRef = EdsBaseRef;
+using EdsStreamRef = EdsBaseRef;
+using EdsDirectoryItemRef = EdsBaseRef;
+using EdsEvfImageRef = EdsBaseRef;
+
+using EdsPropertyID = std::uint32_t;
+using EdsCameraCommand = std::uint32_t;
+using EdsObjectEvent = std::uint32_t;
+using EdsDataType = std::uint32_t;
+
+// Result codes.
+constexpr EdsError kEdsOk = 0x00000000;
+constexpr EdsError kEdsErrUnimplemented = 0x00000001;
+constexpr EdsError kEdsErrInternal = 0x00000002;
+constexpr EdsError kEdsErrMemoryAllocationFailed = 0x00000003;
+constexpr EdsError kEdsErrNotInitialized = 0x00000004;
+constexpr EdsError kEdsErrFileOpen = 0x00000022;
+constexpr EdsError kEdsErrFileWrite = 0x00000025;
+constexpr EdsError kEdsErrDeviceNotFound = 0x00000080;
+constexpr EdsError kEdsErrDeviceBusy = 0x00000081;
+constexpr EdsError kEdsErrSessionNotOpen = 0x00002003;
+constexpr EdsError kEdsErrTakePictureRefused = 0x00008D01;
+constexpr EdsError kEdsErrInvalidParameter = 0x00000060;
+constexpr EdsError kEdsErrInvalidHandle = 0x00000061;
+constexpr EdsError kEdsErrInvalidPointer = 0x00000062;
+constexpr EdsError kEdsErrPropertyUnavailable = 0x00000050;
+constexpr EdsError kEdsErrWrongPropertySize = 0x00000051;
+constexpr EdsError kEdsErrCommandUnknown = 0x00000052;
+constexpr EdsError kEdsErrNotReady = 0x0000A102;  // no live-view frame ready yet
+
+// Property ids.
+constexpr EdsPropertyID kEdsPropBatteryLevel = 0x0008;
+constexpr EdsPropertyID kEdsPropSaveTo = 0x000B;
+constexpr EdsPropertyID kEdsPropImageQuality = 0x0100;
+constexpr EdsPropertyID kEdsPropFocusInfo = 0x0104;
+constexpr EdsPropertyID kEdsPropWhiteBalance = 0x0106;
+constexpr EdsPropertyID kEdsPropIsoSpeed = 0x0402;
+constexpr EdsPropertyID kEdsPropEvfOutputDevice = 0x0500;
+constexpr EdsPropertyID kEdsPropEvfAFMode = 0x050E;
+constexpr EdsPropertyID kEdsPropRecord = 0x0510;
+constexpr EdsPropertyID kEdsPropEvfCoordinateSystem = 0x0540;
+constexpr EdsPropertyID kEdsPropEvfZoomRect = 0x0541;
+
+constexpr EdsUInt32 kEdsSaveToCamera = 1;
+constexpr EdsUInt32 kEdsSaveToHost = 2;
+constexpr EdsUInt32 kEdsEvfOutputCamera = 1;
+constexpr EdsUInt32 kEdsEvfOutputPC = 2;
+constexpr EdsUInt32 kEdsRecordStart = 4;
+constexpr EdsUInt32 kEdsRecordStop = 0;
+constexpr EdsUInt32 kEdsBatteryOnMains = 0xFFFFFFFF;
+
+// Data types reported by EdsGetPropertySize.
+constexpr EdsDataType kEdsDataTypeUInt32 = 9;
+constexpr EdsDataType kEdsDataTypeInt32Array = 32;
+constexpr EdsDataType kEdsDataTypeRect = 21;
+constexpr EdsDataType kEdsDataTypeFocusInfo = 101;
+
+// Commands and their parameters.
+constexpr EdsCameraCommand kEdsCmdTakePicture = 0x0000;
+constexpr EdsCameraCommand kEdsCmdPressShutterButton = 0x0004;
+constexpr EdsCameraCommand kEdsCmdDoEvfAf = 0x0102;
+constexpr EdsInt32 kEdsShutterOff = 0x00000;
+constexpr EdsInt32 kEdsShutterHalfwayNoAF = 0x10001;
+constexpr EdsInt32 kEdsEvfAfOn = 1;
+constexpr EdsInt32 kEdsEvfAfOff = 0;
+
+// Object events.
+constexpr EdsObjectEvent kEdsObjectEventAll = 0x0200;
+constexpr EdsObjectEvent kEdsObjectEventDirItemCreated = 0x0204;
+constexpr EdsObjectEvent kEdsObjectEventDirItemRequestTransfer = 0x0208;
+
+// File streams.
+constexpr EdsUInt32 kEdsFileCreateAlways = 1;
+constexpr EdsUInt32 kEdsAccessReadWrite = 2;
+constexpr EdsUInt32 kEdsProgressOptionPeriodically = 2;
+
+struct EdsDeviceInfo {
+  EdsChar portName[256];
+  EdsChar description[256];
+  EdsUInt32 deviceSubType;
+  EdsUInt32 reserved;
+};
+
+struct EdsPropertyDesc {
+  EdsInt32 form;
+  EdsInt32 access;
+  EdsInt32 numElements;
+  EdsInt32 values[128];
+};
+
+// Passed by value to EdsSetCapacity.
+struct EdsCapacity {
+  EdsInt32 freeClusters;
+  EdsInt32 bytesPerSector;
+  EdsBool reset;
+};
+
+struct EdsDirectoryItemInfo {
+  EdsUInt64 size;
+  EdsBool isFolder;
+  EdsUInt32 groupId;
+  EdsUInt32 option;
+  EdsChar fileName[256];
+  EdsUInt32 format;
+  EdsUInt32 dateTime;
+};
+
+struct EdsRect {
+  EdsInt32 x;
+  EdsInt32 y;
+  EdsInt32 width;
+  EdsInt32 height;
+};
+
+struct EdsSize {
+  EdsInt32 width;
+  EdsInt32 height;
+};
+
+struct EdsFocusPoint {
+  EdsUInt32 valid;
+  EdsUInt32 selected;
+  EdsUInt32 focusState;  // 1 or 0x10: in focus
+  EdsRect rect;
+  EdsUInt32 reserved;
+};
+
+struct EdsFocusInfo {
+  EdsRect imageArea;
+  EdsUInt32 pointCount;
+  EdsFocusPoint points[600];
+  EdsUInt32 reserved;
+};
+static_assert(sizeof(EdsFocusInfo) == 19224, "the camera fills exactly this many bytes");
+
+using EdsProgressCallback = EdsError (*)(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel);
+using EdsObjectEventHandler = EdsError (*)(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
+
+EdsError EdsInitializeSDK();
+EdsError EdsTerminateSDK();
+EdsError EdsRelease(EdsBaseRef ref);
+EdsError EdsGetChildCount(EdsBaseRef ref, EdsUInt32* count);
+EdsError EdsGetChildAtIndex(EdsBaseRef ref, EdsInt32 index, EdsBaseRef* child);
+EdsError EdsGetPropertySize(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsDataType* type, EdsUInt32* size);
+EdsError EdsGetPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsUInt32 size, EdsVoid* data);
+EdsError EdsSetPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsUInt32 size, const EdsVoid* data);
+EdsError EdsGetPropertyDesc(EdsBaseRef ref, EdsPropertyID id, EdsPropertyDesc* desc);
+EdsError EdsGetCameraList(EdsCameraListRef* list);
+EdsError EdsGetDeviceInfo(EdsCameraRef camera, EdsDeviceInfo* info);
+EdsError EdsOpenSession(EdsCameraRef camera);
+EdsError EdsSendCommand(EdsCameraRef camera, EdsCameraCommand command, EdsInt32 param);
+EdsError EdsSetCapacity(EdsCameraRef camera, EdsCapacity capacity);
+EdsError EdsGetDirectoryItemInfo(EdsDirectoryItemRef item, EdsDirectoryItemInfo* info);
+// Removes the item from the camera's card once the program has its copy.
+EdsError EdsDeleteDirectoryItem(EdsDirectoryItemRef item);
+EdsError EdsDownload(EdsDirectoryItemRef item, EdsUInt64 size, EdsStreamRef stream);
+EdsError EdsDownloadComplete(EdsDirectoryItemRef item);
+EdsError EdsCreateFileStream(const EdsChar* fileName, EdsUInt32 disposition, EdsUInt32 access, EdsStreamRef* stream);
+EdsError EdsCreateMemoryStream(EdsUInt64 size, EdsStreamRef* stream);
+EdsError EdsGetPointer(EdsStreamRef stream, EdsVoid** pointer);
+EdsError EdsGetLength(EdsStreamRef stream, EdsUInt64* length);
+EdsError EdsSetProgressCallback(EdsBaseRef ref, EdsProgressCallback callback, EdsUInt32 option, EdsVoid* context);
+EdsError EdsCreateEvfImageRef(EdsStreamRef stream, EdsEvfImageRef* image);
+EdsError EdsDownloadEvfImage(EdsCameraRef camera, EdsEvfImageRef image);
+EdsError EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent event, EdsObjectEventHandler handler, EdsVoid* context);
+
+}  // extern "C"

@@ -1,0 +1,117 @@
+// The Windows functions the program calls, declared in their Windows names and shapes and
+// implemented on POSIX. Back ends include this header and read as they would on Windows.
+#pragma once
+
+#include <arpa/inet.h>  // htons: the POSIX function is the one the program needs
+
+#include <cstdint>
+#include <functional>
+
+using BOOL = int;
+using UINT = unsigned int;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using HWND = void*;
+using HANDLE = void*;
+using HMODULE = void*;
+using FARPROC = void*;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+constexpr DWORD MAX_PATH = 260;
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_APP = 0x8000;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+// A message of the UI thread's queue. Messages that libraries post carry the work to run in
+// `task`; DispatchMessageA runs it. A message whose work the toolkit already ran has no task.
+struct MSG {
+  HWND hwnd = nullptr;
+  UINT message = WM_NULL;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  std::function<void()> task;
+};
+using LPMSG = MSG*;
+
+// Debug output: written unchanged to the current sink (standard error unless a test installs one).
+void OutputDebugStringA(LPCSTR text);
+
+// The UI thread's message queue.
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL TranslateMessage(const MSG* msg);
+LPARAM DispatchMessageA(const MSG* msg);
+void PostQuitMessage(int exitCode);
+
+void Sleep(DWORD milliseconds);
+
+// Returns the length written (without the terminator), or the size needed (with it) when
+// `bufferLength` is too small, in which case nothing is written; 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+
+// Directory search. '\' and '/' both separate folders; the last part may hold '*' and '?'.
+// Matches come in sorted (byte-wise) order.
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes = 0;
+  std::uint64_t nFileSizeLow = 0;
+  char cFileName[MAX_PATH] = {};
+};
+using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found);
+BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);
+BOOL FindClose(HANDLE search);
+
+// Dynamic libraries. '\' in a path is taken as a folder separator.
+HMODULE LoadLibraryA(LPCSTR path);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+
+// Console control: Ctrl+C (SIGINT) reaches the registered handlers as CTRL_C_EVENT.
+// Handlers run from the signal handler and must only touch what is async-signal-safe.
+constexpr DWORD CTRL_C_EVENT = 0;
+using PHANDLER_ROUTINE = BOOL (*)(DWORD ctrlType);
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
+// What the Windows functions above need from the host, and the hooks tests use.
+namespace win32 {
+
+// Posts work to the UI thread's queue; safe from any thread. It runs when the UI thread pumps
+// (GetMessageA + DispatchMessageA, or the toolkit's own loop when a toolkit pump is installed).
+void postToUiThread(std::function<void()> task);
+
+// Runs every task already queued, on the calling (UI) thread. Used by the toolkit's loop.
+void dispatchPending();
+
+// True once PostQuitMessage was called; every GetMessageA then returns 0.
+bool quitPosted();
+
+// How the UI thread waits for messages. Without a backend the queue blocks on a condition
+// variable; a toolkit installs its own so that waiting also runs its window events.
+class PumpBackend {
+ public:
+  virtual ~PumpBackend() = default;
+  // UI thread: block until something was posted or the toolkit handled events of its own.
+  virtual void waitForWork() = 0;
+  // Any thread: a task or the quit request was posted.
+  virtual void wake() = 0;
+};
+void setPumpBackend(PumpBackend* backend);
+
+// Test hooks. Passing an empty function restores the default behaviour.
+void setDebugSink(std::function<void(const char*)> sink);
+void setSleepHook(std::function<void(DWORD)> hook);
+// Forgets a posted quit and every queued task, so that one test process can run many pumps.
+void resetMessageQueue();
+
+// Delivers a console control event as the signal handler would (tests and the signal path).
+BOOL raiseConsoleCtrlEvent(DWORD ctrlType);
+
+}  // namespace win32
