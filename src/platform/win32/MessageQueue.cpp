@@ -11,7 +11,7 @@ namespace {
 struct Queue {
   std::mutex mutex;
   std::condition_variable posted;
-  std::deque<std::function<void()>> tasks;
+  std::deque<MSG> messages;
   std::atomic<bool> quit{false};
   std::atomic<win32::PumpBackend*> backend{nullptr};
 };
@@ -21,12 +21,12 @@ Queue& queue() {
   return instance;
 }
 
-bool popTask(std::function<void()>& task) {
+bool popMessage(MSG& msg) {
   Queue& q = queue();
   std::lock_guard<std::mutex> lock(q.mutex);
-  if (q.tasks.empty()) return false;
-  task = std::move(q.tasks.front());
-  q.tasks.pop_front();
+  if (q.messages.empty()) return false;
+  msg = std::move(q.messages.front());
+  q.messages.pop_front();
   return true;
 }
 
@@ -46,21 +46,17 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
       msg->message = WM_QUIT;
       return FALSE;
     }
-    if (popTask(msg->task)) {
-      msg->message = WM_APP;
-      return TRUE;
-    }
+    if (popMessage(*msg)) return TRUE;
     if (win32::PumpBackend* backend = q.backend.load()) {
       // The toolkit handled its own events (or a post woke it): hand back an empty message so
       // that the caller re-checks whatever it waits for.
       backend->waitForWork();
       if (q.quit.load()) continue;
-      if (!popTask(msg->task)) msg->message = WM_NULL;
-      else msg->message = WM_APP;
+      popMessage(*msg);
       return TRUE;
     }
     std::unique_lock<std::mutex> lock(q.mutex);
-    q.posted.wait(lock, [&q] { return q.quit.load() || !q.tasks.empty(); });
+    q.posted.wait(lock, [&q] { return q.quit.load() || !q.messages.empty(); });
   }
 }
 
@@ -78,18 +74,24 @@ void PostQuitMessage(int) {
 
 namespace win32 {
 
-void postToUiThread(std::function<void()> task) {
+void postMessageToUiThread(UINT message, WPARAM wParam, std::function<void()> task) {
   {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    q.tasks.push_back(std::move(task));
+    MSG msg;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.task = std::move(task);
+    q.messages.push_back(std::move(msg));
   }
   notify();
 }
 
+void postToUiThread(std::function<void()> task) { postMessageToUiThread(WM_APP, 0, std::move(task)); }
+
 void dispatchPending() {
-  std::function<void()> task;
-  while (popTask(task)) task();
+  MSG msg;
+  while (popMessage(msg)) DispatchMessageA(&msg);
 }
 
 bool quitPosted() { return queue().quit.load(); }
@@ -99,7 +101,7 @@ void setPumpBackend(PumpBackend* backend) { queue().backend.store(backend); }
 void resetMessageQueue() {
   Queue& q = queue();
   std::lock_guard<std::mutex> lock(q.mutex);
-  q.tasks.clear();
+  q.messages.clear();
   q.quit.store(false);
 }
 

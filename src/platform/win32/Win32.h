@@ -51,6 +51,16 @@ void PostQuitMessage(int exitCode);
 
 void Sleep(DWORD milliseconds);
 
+// Timers: every `elapse` ms a WM_TIMER message is posted to the UI thread's queue (at most one
+// pending per timer); dispatching it calls `proc` when one was given. Lets a wait that pumps
+// messages notice time passing when nothing else arrives.
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+constexpr UINT WM_TIMER = 0x0113;
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+DWORD GetTickCount();
+
 // Returns the length written (without the terminator), or the size needed (with it) when
 // `bufferLength` is too small, in which case nothing is written; 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
@@ -86,6 +96,8 @@ namespace win32 {
 // Posts work to the UI thread's queue; safe from any thread. It runs when the UI thread pumps
 // (GetMessageA + DispatchMessageA, or the toolkit's own loop when a toolkit pump is installed).
 void postToUiThread(std::function<void()> task);
+// The same, with the message number and parameters a receiver can read.
+void postMessageToUiThread(UINT message, WPARAM wParam, std::function<void()> task);
 
 // Runs every task already queued, on the calling (UI) thread. Used by the toolkit's loop.
 void dispatchPending();
