@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "Win32.h"
+
+namespace {
+
+std::vector<std::string> search(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE handle = FindFirstFileA(pattern.c_str(), &found);
+  if (handle == INVALID_HANDLE_VALUE) return names;
+  do names.emplace_back(found.cFileName);
+  while (FindNextFileA(handle, &found));
+  FindClose(handle);
+  return names;
+}
+
+class FileSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"zeta.md3", "Type0021.md3", "alpha.md3", "notes.txt", "a1.md3x", "ab.md3"})
+      std::ofstream(folder.path() / name) << "x";
+  }
+  TempFolder folder;
+};
+
+TEST_F(FileSearchTest, StarPatternWithABackslashSeparatorInSortedOrder) {
+  EXPECT_EQ(search(folder.path().string() + "\\*.md3"),
+            (std::vector<std::string>{"Type0021.md3", "ab.md3", "alpha.md3", "zeta.md3"}));
+}
+
+TEST_F(FileSearchTest, QuestionMarkMatchesOneCharacter) {
+  EXPECT_EQ(search(folder.path().string() + "/a?.md3"), (std::vector<std::string>{"ab.md3"}));
+}
+
+TEST_F(FileSearchTest, NoMatchAndMissingFolderFindNothing) {
+  EXPECT_TRUE(search(folder.path().string() + "/*.dll").empty());
+  EXPECT_TRUE(search(folder.path().string() + "/missing/*.md3").empty());
+  WIN32_FIND_DATAA found;
+  EXPECT_EQ(FindNextFileA(INVALID_HANDLE_VALUE, &found), FALSE);
+  EXPECT_EQ(FindClose(INVALID_HANDLE_VALUE), FALSE);
+}
+
+}  // namespace
