@@ -3,6 +3,7 @@
 // bodies in one process share nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -61,10 +62,25 @@ struct SceneState {
 };
 
 // Renders the scene deterministically: the same state and size give the same pixels.
+// A size that is not positive gives an empty image. Builds the background anew on every call;
+// a body that renders repeatedly keeps a SceneRenderer instead.
 void renderScene(const SceneState& state, int width, int height, RgbImage& out);
+
+// Renders like renderScene, keeping the still background (colour chart, gradients) of the last
+// size so that each frame only adds the subject and the overlay. One per body; not shareable
+// across threads.
+class SceneRenderer {
+ public:
+  void render(const SceneState& state, int width, int height, RgbImage& out);
+
+ private:
+  RgbImage background_;
+};
 
 // Where the moving subject is at a scene time.
 NormRect subjectRect(double seconds);
+
+enum class ChromaSubsampling { k420, k422 };
 
 // TurboJPEG encoder; one per body (not shareable across threads).
 class JpegEncoder {
@@ -73,18 +89,33 @@ class JpegEncoder {
   ~JpegEncoder();
   JpegEncoder(const JpegEncoder&) = delete;
   JpegEncoder& operator=(const JpegEncoder&) = delete;
-  // Appends nothing on failure and returns false.
+  // Appends the JPEG to `out` with 4:2:0 subsampling. Quality is 1..100. Appends nothing on
+  // failure (empty or inconsistent image, quality out of range) and returns false.
   bool encode(const RgbImage& image, int quality, std::vector<std::uint8_t>& out);
+  bool encode(const RgbImage& image, int quality, ChromaSubsampling subsampling,
+              std::vector<std::uint8_t>& out);
 
  private:
   void* handle_;
 };
 
 // Our own RAW format: a header and packed 12-bit sensor data of the scene. No image decoder
-// accepts it.
+// accepts it. Layout, all numbers little-endian:
+//   0   8  magic "VDKRAW\x1a\x01"
+//   8   4  header size (kRawHeaderSize), data starts there
+//   12  4  width, 16 4 height (pixels)
+//   20  2  bits per sample (12), 22 2 colour filter pattern (0: RGGB)
+//   24  4  data size in bytes
+//   28  32 model name, zero padded (longer names are cut to 31 characters)
+// Data: one sample per pixel of an RGGB mosaic, row by row, two samples in three bytes
+// (first sample's 8 high bits, then its 4 low bits and the second's 4 high bits, then the
+// second's 8 low bits); an odd last sample is padded with zero.
+inline constexpr char kRawMagic[8] = {'V', 'D', 'K', 'R', 'A', 'W', '\x1a', '\x01'};
+inline constexpr std::size_t kRawHeaderSize = 60;
 std::vector<std::uint8_t> makeRawFile(const RgbImage& image, const std::string& model);
 
-// Muxes JPEG frames into a Motion-JPEG QuickTime movie with libavformat. Empty on failure.
+// Muxes JPEG frames into a Motion-JPEG QuickTime movie with libavformat, in memory. Empty on
+// failure (no frames, a size or rate that is not positive, a muxer error).
 std::vector<std::uint8_t> makeMotionJpegMov(const std::vector<std::vector<std::uint8_t>>& jpegFrames,
                                             int width, int height, int framesPerSecond);
 

@@ -1,0 +1,10 @@
+// The overlay a camera body burns into its frames: model, settings line, frame counter.
+#pragma once
+
+#include "SimBody.h"
+
+namespace simbody {
+
+void drawOverlay(RgbImage& image, const SceneState& state);
+
+}  // namespace simbody
