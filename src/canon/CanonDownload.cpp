@@ -1,0 +1,105 @@
+// Canon object events and the download of each announced file, into memory or into a file in
+// the current directory as `fileto` says.
+#include <cstdio>
+#include <cstring>
+
+#include "BoundedCopy.h"
+#include "CanonCamera.h"
+#include "DebugPrintf.h"
+#include "DownloadWait.h"
+#include "SafeFileName.h"
+#include "camera/TransferState.h"
+#include "platform/win32/Win32.h"
+
+namespace {
+
+// The memory stream that `deliveredPicture` points into; released when the next memory
+// download replaces the picture.
+EdsStreamRef deliveredStream = nullptr;
+
+// Moves the transfer bar and tells a waiting capture that the download is moving.
+EdsError reportDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
+  canon::noteTransferProgress();
+  return onDownloadProgress(percent, context, cancel);
+}
+
+void deliverFromMemory(EdsStreamRef stream) {
+  EdsVoid* pointer = nullptr;
+  if (EdsGetPointer(stream, &pointer) != kEdsOk) std::printf("error occured in EdsGetPointer");
+  EdsUInt64 length = 0;
+  if (EdsGetLength(stream, &length) != kEdsOk) {
+    std::printf("error occured in EdsGetLength");
+  } else {
+    std::printf("size %04llx", static_cast<unsigned long long>(length));
+  }
+  deliveredPicture = static_cast<std::uint8_t*>(pointer);
+  // Without an address there are no bytes to read.
+  deliveredSize = pointer == nullptr ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
+  std::printf("buffer address :%p size %ld\n", static_cast<void*>(deliveredPicture), static_cast<long>(deliveredSize));
+
+  if (deliveredStream != nullptr && deliveredStream != stream) EdsRelease(deliveredStream);
+  deliveredStream = stream;
+}
+
+void recordSavedName() {
+  --imagesPending;
+  // A shot that brings more files than expected must not write outside the two rows.
+  if (imagesPending >= 0 && imagesPending < static_cast<std::int32_t>(std::size(savedFileNames))) {
+    canon::copyBounded(savedFileNames[imagesPending], fname, sizeof fname);
+  }
+  if (imagesPending == 0) downloadDone = 1;
+}
+
+}  // namespace
+
+EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
+  canon::debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));
+  OutputDebugStringA("handle object event called\n");
+  if (event == kEdsObjectEventDirItemCreated) {
+    downloadImage(ref);
+  } else if (event == kEdsObjectEventDirItemRequestTransfer) {
+    OutputDebugStringA("diritem transfer raised\n");
+    downloadImage(ref);
+  }
+  if (ref != nullptr) EdsRelease(ref);
+  return kEdsOk;
+}
+
+void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
+  canon::noteTransferProgress();
+  OutputDebugStringA("downloadImage called\n");
+  EdsStreamRef stream = nullptr;
+  EdsDirectoryItemInfo info = {};
+  if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
+    if (fileto) {
+      // The camera's name is outside input: only its plain base name is created here.
+      canon::safeBaseName(info.fileName, sizeof info.fileName, fname, sizeof fname);
+      EdsCreateFileStream(fname, kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
+      canon::debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),
+                         info.fileName, fname);
+    } else {
+      EdsCreateMemoryStream(0, &stream);
+    }
+  }
+
+  if (EdsSetProgressCallback(stream, &reportDownloadProgress, kEdsProgressOptionPeriodically, info.fileName) !=
+      kEdsOk) {
+    OutputDebugStringA("EdsCreatexxxxStream error\n");
+  } else if (EdsDownload(item, info.size, stream) == kEdsOk) {
+    const EdsError completion = EdsDownloadComplete(item);
+    if (completion == kEdsOk) {
+      OutputDebugStringA("downloadImage completed\n");
+    } else {
+      canon::debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
+      OutputDebugStringA("download not complete\n");
+    }
+    recordSavedName();
+  }
+
+  if (!fileto) deliverFromMemory(stream);
+  if (movieMode) EdsDeleteDirectoryItem(item);
+  if (fileto && stream != nullptr) EdsRelease(stream);
+  canon::noteTransferProgress();
+}
+
+std::int32_t CanonCamera::isDownloadDone() { return downloadDone; }

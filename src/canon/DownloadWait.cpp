@@ -1,0 +1,43 @@
+#include "DownloadWait.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "camera/TransferState.h"
+#include "platform/win32/Win32.h"
+
+namespace canon {
+namespace {
+
+// Atomic: a library may report progress from its own thread.
+std::atomic<DWORD> lastProgressTick{0};
+
+// Wakes the pump often enough to notice the limit, without spinning when it is long.
+UINT timerPeriodFor(std::uint32_t limitMs) { return std::clamp<UINT>(limitMs / 4, 1, 1000); }
+
+}  // namespace
+
+void noteTransferProgress() { lastProgressTick = GetTickCount(); }
+
+WaitEnd pumpUntilDownloadDone(std::uint32_t noProgressLimitMs) {
+  noteTransferProgress();
+  const UINT_PTR timer = SetTimer(nullptr, 0, timerPeriodFor(noProgressLimitMs), nullptr);
+  WaitEnd end = WaitEnd::quit;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (downloadDone) {
+      end = WaitEnd::downloadsDone;
+      break;
+    }
+    if (GetTickCount() - lastProgressTick >= noProgressLimitMs) {
+      end = WaitEnd::noProgress;
+      break;
+    }
+  }
+  KillTimer(nullptr, timer);
+  return end;
+}
+
+}  // namespace canon

@@ -1,0 +1,17 @@
+// The capture wait: pumps the UI thread's messages until the shot's downloads are done, the
+// quit message arrives, or nothing has moved for too long.
+#pragma once
+
+#include <cstdint>
+
+namespace canon {
+
+// A download event or progress report: restarts the no-progress limit of a running wait.
+void noteTransferProgress();
+
+enum class WaitEnd { downloadsDone, quit, noProgress };
+
+// Gets, translates and dispatches messages, testing `downloadDone` after each one.
+WaitEnd pumpUntilDownloadDone(std::uint32_t noProgressLimitMs);
+
+}  // namespace canon
