@@ -1,0 +1,144 @@
+// Issuing module commands: call-and-wait with 10 ms polling, capability reads and writes, starts,
+// and the completion callback that ends a wait.
+#include <cstdio>
+#include <cstdlib>
+
+#include "MaidTree.h"
+#include "camera/TransferState.h"
+
+namespace {
+
+bool isAcceptedStartResult(std::int32_t result) {
+  return result == resultNoError || result == resultPending || result == resultOrphanedChildren ||
+         result == resultCaptureAbortedByButton || result == resultNoMoreImages ||
+         result == resultStartedWithWarning;
+}
+
+std::int32_t callEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
+                            MaidParam data, MaidCompletionProc completion, MaidRef reference) {
+  if (maidEntryPoint == nullptr) return resultNotInitialized;
+  return maidEntryPoint(object, command, param, dataType, data, completion, reference);
+}
+
+CompletionRecord* newCompletionRecord(std::int32_t* counter, DeliveryRecord* delivery) {
+  auto* record = static_cast<CompletionRecord*>(std::malloc(sizeof(CompletionRecord)));
+  if (record == nullptr) return nullptr;
+  *record = CompletionRecord{counter, 0, delivery};
+  return record;
+}
+
+}  // namespace
+
+bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child) {
+  return callEntryPoint(parent, commandOpen, childId, typeObjectRef, asParam(child), nullptr, nullptr) == resultNoError;
+}
+
+bool pollAsync(MaidObject* object) {
+  const std::int32_t result = callEntryPoint(object, commandPollAsync, 0, typeNone, 0, nullptr, nullptr);
+  return result == resultNoError || result == resultPending;
+}
+
+WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target) {
+  for (std::uint32_t polls = 0; *counter < target; ++polls) {
+    if (polls >= NikonWaitLimits::commandPolls) return WaitEnd::timedOut;
+    if (!pollAsync(object)) return WaitEnd::pollFailed;
+    Sleep(10);
+  }
+  return WaitEnd::completed;
+}
+
+std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
+                         MaidParam data) {
+  if (object == nullptr) return resultMissingObject;
+  std::int32_t counter = 0;
+  CompletionRecord* record = newCompletionRecord(&counter, nullptr);
+  if (record == nullptr) return resultOutOfMemory;
+  const std::int32_t result = callEntryPoint(object, command, param, dataType, data, onCommandComplete, record);
+  const WaitEnd end = waitForCompletion(object, &counter, 1);
+  // A completion that comes after we stopped waiting must not write into this frame; the record
+  // stays with the module, which releases it through the callback.
+  if (end != WaitEnd::completed) record->counter = nullptr;
+  return end == WaitEnd::timedOut ? resultWaitAbandoned : result;
+}
+
+bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** table) {
+  // Ending without a table leaves no count either, so nobody walks a table that is not there.
+  auto endWithoutTable = [&](bool result) {
+    *count = 0;
+    *table = nullptr;
+    return result;
+  };
+  for (;;) {
+    std::int32_t result = callAndWait(object, commandCapabilityCount, 0, typeUnsignedRef, asParam(count));
+    if (result == resultCapTableChanged) continue;
+    if (result != resultNoError) return endWithoutTable(result == resultPending);
+
+    *table = static_cast<MaidCapInfo*>(std::malloc(static_cast<std::size_t>(*count) * sizeof(MaidCapInfo)));
+    if (*table == nullptr) return endWithoutTable(true);
+    result = callAndWait(object, commandCapabilityTable, *count, typeCapTableRef, asParam(*table));
+    if (result == resultCapTableChanged) {
+      std::free(*table);
+      *table = nullptr;
+      continue;
+    }
+    if (result != resultNoError && result != resultPending) {
+      std::free(*table);
+      return endWithoutTable(false);
+    }
+    // Descriptions come from the module; they are printed later and must end inside their slot.
+    for (std::uint32_t i = 0; i < *count; ++i) (*table)[i].description[sizeof((*table)[i].description) - 1] = '\0';
+    return true;
+  }
+}
+
+bool getCapability(MaidObject* object, std::uint32_t capability, std::uint32_t dataType, MaidParam data) {
+  return callAndWait(object, commandGet, capability, dataType, data) == resultNoError;
+}
+
+bool getCapabilityArray(MaidObject* object, std::uint32_t capability, std::uint32_t dataType, MaidParam data) {
+  return callAndWait(object, commandGetArray, capability, dataType, data) == resultNoError;
+}
+
+bool setCapability(MaidObject* object, std::uint32_t capability, std::uint32_t dataType, MaidParam data) {
+  return callAndWait(object, commandSet, capability, dataType, data) == resultNoError;
+}
+
+bool listChildren(MaidObject* object) {
+  return callAndWait(object, commandListChildren, 0, typeNone, 0) == resultNoError;
+}
+
+bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletionProc completion,
+                     CompletionRecord* record, std::int32_t* result) {
+  const std::int32_t started = callEntryPoint(object, commandStart, capability, typeNone, 0, completion, record);
+  if (result != nullptr) *result = started;
+  return isAcceptedStartResult(started);
+}
+
+bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
+  if (findCapability(record, capability) == nullptr) return false;
+  std::int32_t counter = 0;
+  CompletionRecord* completion = newCompletionRecord(&counter, nullptr);
+  if (completion == nullptr) return false;
+  const std::int32_t result =
+      callEntryPoint(record->object, commandStart, capability, typeNone, 0, onCommandComplete, completion);
+  if (!isAcceptedStartResult(result)) {
+    // Not completed yet: a late completion must not write into this frame.
+    if (counter == 0) completion->counter = nullptr;
+    return false;
+  }
+  const WaitEnd end = waitForCompletion(record->object, &counter, 1);
+  if (end != WaitEnd::completed) completion->counter = nullptr;
+  return end != WaitEnd::timedOut;
+}
+
+void onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam,
+                       MaidRef reference, std::int32_t result) {
+  auto* record = static_cast<CompletionRecord*>(reference);
+  if (record == nullptr) return;
+  record->result = result;
+  if (record->counter != nullptr) ++*record->counter;
+  if (command == commandStart && param == capAcquire && record->delivery != nullptr && fileto == 0) {
+    std::printf("will not touch pfdeliver");
+  }
+  std::free(record);
+}

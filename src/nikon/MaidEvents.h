@@ -1,0 +1,25 @@
+// The callbacks installCallbacks gives every opened MAID object: events by object type, the
+// module's user request, and the console control handler of the movie transfer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "nikon/Maid.h"
+#include "platform/win32/Win32.h"
+
+void onModuleEvent(MaidRef reference, std::uint32_t event, MaidParam data);
+void onSourceEvent(MaidRef reference, std::uint32_t event, MaidParam data);
+void onItemEvent(MaidRef reference, std::uint32_t event, MaidParam data);
+void onDataEvent(MaidRef reference, std::uint32_t event, MaidParam data);
+
+// Asks on the console; without a console to answer (end of input, or standard input is not a
+// terminal) the request's default answer is given.
+std::uint32_t onUserRequest(MaidRef reference, MaidUserRequest* request);
+
+// The question-and-answer part of onUserRequest, reading words from `input`. `interactive`
+// tells whether `input` is a console someone can answer on.
+std::uint32_t answerUserRequest(const MaidUserRequest& request, std::FILE* input, bool interactive);
+
+// Ctrl+C sets cancelRequested and is handled; other events are not.
+BOOL consoleControlHandler(DWORD controlType);

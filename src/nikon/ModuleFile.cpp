@@ -1,0 +1,45 @@
+// Finding the module file in the current directory and loading it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "MaidTree.h"
+
+HMODULE moduleLibrary = nullptr;
+MaidEntryPointProc maidEntryPoint = nullptr;
+
+namespace {
+// The directory is read into a buffer of MAX_PATH with this limit, leaving room for the pattern.
+constexpr DWORD directoryLimit = 249;
+}  // namespace
+
+bool findModuleFile(char (&path)[MAX_PATH]) {
+  char directory[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(directoryLimit, directory);
+  // A directory too long for the limit leaves the buffer unwritten: there is nothing to search.
+  if (length == 0 || length >= directoryLimit) return false;
+  std::printf("temppath is %s\n", directory);
+
+  const std::string pattern = std::string(directory) + "\\*.md3";
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  const std::string file = std::string(directory) + "\\" + found.cFileName;
+  // A name that does not fit the path cannot be loaded.
+  if (file.size() >= sizeof path) return false;
+  std::memcpy(path, file.c_str(), file.size() + 1);
+  return true;
+}
+
+bool loadModuleLibrary(const char* path) {
+  moduleLibrary = LoadLibraryA(path);
+  if (moduleLibrary == nullptr) {
+    maidEntryPoint = nullptr;
+    std::printf("\"%s\" cannot be opened.\n", path);
+    return false;
+  }
+  maidEntryPoint = reinterpret_cast<MaidEntryPointProc>(GetProcAddress(moduleLibrary, "MAIDEntryPoint"));
+  if (maidEntryPoint == nullptr) std::printf("MAIDEntryPoint cannot be found.\n");
+  return maidEntryPoint != nullptr;
+}

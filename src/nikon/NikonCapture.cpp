@@ -1,0 +1,178 @@
+// Taking a picture: the release into the camera's memory, finding the new item, acquiring its
+// image data through the data callback, and the message pump until the picture has arrived.
+#include <cstdio>
+#include <cstdlib>
+
+#include "NikonCamera.h"
+#include "NikonDelivery.h"
+#include "NikonItems.h"
+#include "NikonText.h"
+#include "camera/TransferState.h"
+
+namespace {
+
+constexpr std::uint32_t imageDataObject = 1;
+
+void setSaveToCamera(RefObj* source) {
+  if (source == nullptr || !setCapability(source->object, capSaveMedia, typeUnsigned, 1)) {
+    OutputDebugStringA("set save to sdram failed\n");
+  }
+}
+
+// Pumps window messages until the picture has arrived. A limit ends a wait for a delivery that
+// never comes; the timer wakes the pump when nothing else arrives.
+bool pumpUntilTransfered() {
+  OutputDebugStringA("entering waiting download loop\n");
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
+  const DWORD start = GetTickCount();
+  bool arrived = false;
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    if (transfered != 0) {
+      arrived = true;
+      break;
+    }
+    if (GetTickCount() - start >= NikonWaitLimits::deliveryWaitMs) break;
+  }
+  KillTimer(nullptr, timer);
+  OutputDebugStringA("exiting waiting download loop\n");
+  // A quit ends the wait as it always did; only the limit counts as a failed delivery.
+  return arrived || win32::quitPosted();
+}
+
+// Acquires the item's image data through dataproc. False when the picture cannot arrive.
+bool acquireImage(RefObj* source, std::uint32_t itemId) {
+  g_bFileRemoved = false;
+  RefObj* item = findChild(source, itemId);
+  if (item == nullptr) return false;
+  RefObj* image = findChild(item, imageDataObject);
+  if (image == nullptr) {
+    if (!openChild(item, imageDataObject)) {
+      std::printf("Image object can't be opened.");
+      return false;
+    }
+    std::printf("Image object is opened.");
+    image = findChild(item, imageDataObject);
+    if (image == nullptr) return false;
+  }
+  std::printf("UlItemID : %04lx\n", static_cast<unsigned long>(itemId));
+  std::printf("ulDataType: %04lx\n", static_cast<unsigned long>(dataKindImage));
+
+  auto* delivery = static_cast<DeliveryRecord*>(std::calloc(1, sizeof(DeliveryRecord)));
+  if (delivery == nullptr) return false;
+  delivery->itemId = itemId;
+  std::int32_t counter = 0;
+  auto* completion = static_cast<CompletionRecord*>(std::malloc(sizeof(CompletionRecord)));
+  if (completion == nullptr) {
+    releaseDeliveryRecord(delivery);
+    return false;
+  }
+  *completion = CompletionRecord{&counter, 0, delivery};
+
+  MaidCallback callback{reinterpret_cast<void*>(&dataproc), delivery};
+  if (!capabilityAllows(image, capDataCallback, opSet) ||
+      !setCapability(image->object, capDataCallback, typeCallbackRef, asParam(&callback))) {
+    std::free(completion);
+    releaseDeliveryRecord(delivery);
+    return false;
+  }
+  if (!startCapability(image->object, capAcquire, onCommandComplete, completion)) {
+    OutputDebugStringA("Command _CapStart failed\n");
+    std::printf("g_bFileRemoved is %s\n", g_bFileRemoved ? "true" : "false");
+    // The data callback stays set, so its record stays too.
+    if (counter == 0) completion->counter = nullptr;
+    return false;
+  }
+  const WaitEnd end = waitForCompletion(image->object, &counter, 1);
+  if (end != WaitEnd::completed) completion->counter = nullptr;
+
+  // The wait may have let the module close the item and its data object.
+  image = findChild(findChild(source, itemId), imageDataObject);
+  if (image != nullptr) {
+    if (!setCapability(image->object, capDataCallback, typeNone, 0)) return false;
+  }
+  // The module no longer delivers into the record.
+  releaseDeliveryRecord(delivery);
+  if (end == WaitEnd::timedOut) return false;
+
+  if (g_bFileRemoved) {
+    std::printf("removing child");
+    closeChild(findChild(source, itemId), imageDataObject);
+    closeChild(source, itemId);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NikonCamera::downloadOne() {
+  std::uint32_t itemId = 0;
+  if (!nikon::waitForFirstItem(sourceRecord, nikon::ItemListing::forCapture, itemId)) return false;
+
+  if (findChild(sourceRecord, itemId) == nullptr) {
+    if (!openChild(sourceRecord, itemId)) {
+      OutputDebugStringA("Item object can't be opened.\n");
+      return false;
+    }
+    OutputDebugStringA("Item object is opened.\n");
+  }
+  RefObj* item = findChild(sourceRecord, itemId);
+  std::uint32_t dataKinds = 0;
+  if (!capabilityAllows(item, capDataTypes, opGet) ||
+      !getCapability(item->object, capDataTypes, typeUnsignedRef, asParam(&dataKinds))) {
+    return false;
+  }
+  // Without image data nothing would ever be delivered.
+  if ((dataKinds & dataKindImage) == 0) return false;
+  if (!acquireImage(sourceRecord, itemId)) return false;
+  return pumpUntilTransfered();
+}
+
+void NikonCamera::download() {
+  for (std::int32_t remaining = imagesPerShot; remaining > 0; --remaining) {
+    if (!downloadOne()) return;
+  }
+  captureSucceeded = 1;
+}
+
+void NikonCamera::releaseAndDownload() {
+  setSaveToCamera(sourceRecord);
+  if (!startProcessAndWait(sourceRecord, capCapture)) {
+    OutputDebugStringA("cature error\n");
+    captureSucceeded = 0;
+    return;
+  }
+  pollAsync(sourceRecord->object);
+  Sleep(800);
+  download();
+}
+
+void NikonCamera::captureToFile() {
+  fileto = 1;
+  captureSucceeded = 0;
+  transfered = 0;
+  savedFileCount = 0;
+  releaseAndDownload();
+}
+
+void NikonCamera::captureToMemory() {
+  fileto = 0;
+  captureSucceeded = 0;
+  transfered = 0;
+  releaseAndDownload();
+}
+
+void NikonCamera::releaseForBoth() {
+  setSaveToCamera(sourceRecord);
+  if (!startProcessAndWait(sourceRecord, capCaptureNoWait)) {
+    OutputDebugStringA("cature error\n");
+    captureSucceeded = 0;
+  }
+}
+
+void NikonCamera::downloadForBoth() {
+  savedFileCount = 0;
+  download();
+}

@@ -1,0 +1,159 @@
+// Movie recording: start and stop, then the transfer of the recorded movie from the camera
+// into MovieDataNNN.mov and its removal from the camera.
+#include <cstdio>
+#include <cstdlib>
+
+#include "MaidEvents.h"
+#include "NikonCamera.h"
+#include "NikonFileNames.h"
+#include "NikonItems.h"
+#include "NikonLiveView.h"
+#include "NikonText.h"
+#include "camera/TransferState.h"
+
+namespace {
+
+constexpr std::uint32_t movieDataObject = 4;
+constexpr std::uint32_t moviePieceSize = 0x500000;
+
+// Piece by piece from the camera into the file, until all arrived or Ctrl+C asks to stop.
+bool copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std::uint32_t total, std::FILE* file) {
+  std::uint32_t emptyPieces = 0;
+  while (video.offset < total) {
+    if (cancelRequested == 1) {
+      video.dataSize = 0;
+      callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video));
+      return true;
+    }
+    const std::int32_t result = callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video));
+    // A piece larger than the buffer was not delivered into it.
+    if (video.readSize > moviePieceSize) return false;
+    video.offset += video.readSize;
+    std::fwrite(video.data, 1, video.readSize, file);
+    if (result != resultNoError) return false;
+    // A module whose pieces stop bringing bytes would keep the loop going for ever.
+    emptyPieces = video.readSize == 0 ? emptyPieces + 1 : 0;
+    if (emptyPieces >= NikonWaitLimits::emptyMoviePieces) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
+  SetConsoleCtrlHandler(consoleControlHandler, TRUE);
+  std::FILE* file = nullptr;
+  MaidVideo video{};
+  auto fail = [&] {
+    SetConsoleCtrlHandler(consoleControlHandler, FALSE);
+    if (file != nullptr) std::fclose(file);
+    std::free(video.data);
+    return 0;
+  };
+
+  if (callAndWait(record->object, commandGet, capability, typeVideoRef, asParam(&video)) != resultNoError) return fail();
+  const std::uint32_t total = video.dataSize;
+  if (total == 0) return fail();
+  video = MaidVideo{2, 0, 0, moviePieceSize, std::malloc(moviePieceSize)};
+  if (video.data == nullptr) return fail();
+
+  char name[30];
+  if (!nikon::firstFreeMovieName(name) || (file = std::fopen(name, "wb")) == nullptr) {
+    OutputDebugStringA("file open error.\n");
+    return fail();
+  }
+  OutputDebugStringA("Please press the Ctrl+C to cancel.\n");
+  if (!copyPieces(record, capability, video, total, file)) return fail();
+
+  SetConsoleCtrlHandler(consoleControlHandler, FALSE);
+  if (video.offset < total && cancelRequested == 1) {
+    OutputDebugStringA("Get Video image was canceled.\n");
+  } else {
+    nikon::debugPrintf("%s was saved.\n", name);
+  }
+  nikon::copyText(savedFileNames[0], name, sizeof name);
+  cancelRequested = 0;
+  std::fclose(file);
+  std::free(video.data);
+  return 1;
+}
+
+void NikonCamera::startMovie() {
+  startLiveView();
+  switchUnsignedCapability(capMovieRecord, 1, "error in liveviewon\n", "Recoding movie started\n");
+}
+
+void NikonCamera::stopMovie() {
+  const MaidCapInfo* entry = findCapability(sourceRecord, capMovieRecord);
+  if (entry == nullptr) {
+    OutputDebugStringA("getcapinfo failed\n");
+    transfered = 1;
+    return;
+  }
+  std::uint32_t recording = 0;
+  if (entry->type != capTypeUnsigned || (entry->operations & opGet) == 0 ||
+      !getCapability(sourceRecord->object, capMovieRecord, typeUnsignedRef, asParam(&recording))) {
+    transfered = 1;
+    return;
+  }
+  if (capabilityAllows(sourceRecord, capMovieRecord, opSet)) {
+    if (!setCapability(sourceRecord->object, capMovieRecord, typeUnsigned, 0)) {
+      transfered = 1;
+      return;
+    }
+    OutputDebugStringA("Movie Stopped!\n");
+  } else {
+    OutputDebugStringA("something bad happened\n");
+  }
+  // The window's live view keeps the camera's live view; otherwise it ends with the recording.
+  if (liveViewOn == 0) stopLiveView();
+  transferMovie();
+  // The window waits for this, whatever became of the transfer.
+  transfered = 1;
+}
+
+bool NikonCamera::transferMovie() {
+  std::uint32_t itemId = 0;
+  if (!nikon::waitForFirstItem(sourceRecord, nikon::ItemListing::forMovie, itemId)) return false;
+  if (findChild(sourceRecord, itemId) == nullptr) {
+    if (!openChild(sourceRecord, itemId)) {
+      std::printf("Item object can't be opened.");
+      return false;
+    }
+    std::printf("Item object is opened.");
+  }
+  RefObj* item = findChild(sourceRecord, itemId);
+  std::uint32_t dataKinds = 0;
+  if (!capabilityAllows(item, capDataTypes, opGet) ||
+      !getCapability(item->object, capDataTypes, typeUnsignedRef, asParam(&dataKinds))) {
+    return false;
+  }
+  // Of the kinds 1, 4 and 8 the first present must be the movie's.
+  if ((dataKinds & dataKindImage) != 0 || (dataKinds & dataKindVideo) == 0) {
+    OutputDebugStringA("inconsistent error in movie handling");
+    return false;
+  }
+
+  g_bFileRemoved = false;
+  if (findChild(item, movieDataObject) == nullptr) {
+    if (!openChild(item, movieDataObject)) {
+      OutputDebugStringA("Movie Object can't be opened.\n");
+      return false;
+    }
+    OutputDebugStringA("Movie Object is opened.\n");
+  }
+  RefObj* movie = findChild(item, movieDataObject);
+  const bool saved = movie != nullptr && saveMovieData(movie, capMovieData) == 1;
+  if (!saved) OutputDebugStringA("get video image failed");
+  transfered = 1;
+
+  // The waits of the transfer may have let the module close the item; look it up again.
+  if (saved && !startProcessAndWait(findChild(sourceRecord, itemId), kNkMAIDCapability_Remove)) {
+    nikon::debugPrintf("kNkMAIDCapability_Remove failed %ld\n", 0L);
+  }
+  if (RefObj* openItem = findChild(sourceRecord, itemId)) {
+    closeChild(openItem, movieDataObject);
+    closeChild(sourceRecord, itemId);
+  }
+  return saved;
+}
