@@ -1,5 +1,4 @@
 // Puts the scene together: background, subject at its place for the scene time, focus, overlay.
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,14 +38,7 @@ void SceneRenderer::render(const SceneState& state, int width, int height, RgbIm
   out.pixels.assign(background_.pixels.begin(), background_.pixels.end());
 
   const PixelRect subject = toPixels(subjectRect(state.seconds), width, height);
-  drawSubject(out, subject);
-  if (!state.inFocus) {
-    // A defocused lens spreads the subject over its surroundings too.
-    const int radius = std::max(2, (subject.right - subject.left) / 14);
-    defocusRegion(out, {subject.left - 2 * radius, subject.top - 2 * radius, subject.right + 2 * radius,
-                        subject.bottom + 2 * radius},
-                  radius);
-  }
+  drawSubject(out, subject, state.inFocus ? Focus::kSharp : Focus::kSoft);
   drawOverlay(out, state);
 }
 

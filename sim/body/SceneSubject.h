@@ -6,13 +6,12 @@
 
 namespace simbody {
 
+enum class Focus { kSharp, kSoft };
+
 PixelRect toPixels(const NormRect& rect, int width, int height);
 
-// Draws the target filling the ellipse inside `where`.
-void drawSubject(RgbImage& image, PixelRect where);
-
-// Blurs the region (clipped to the image) as a lens out of focus would, by repeated box blurs
-// of the given radius in pixels.
-void defocusRegion(RgbImage& image, PixelRect region, int radius);
+// Draws the target filling the ellipse inside `where`. Soft, the rings run into each other and
+// the target's edge fades into the scene a little beyond `where`, as through a lens out of focus.
+void drawSubject(RgbImage& image, PixelRect where, Focus focus);
 
 }  // namespace simbody

@@ -50,9 +50,12 @@ double meanAbsoluteDifference(const std::vector<std::uint8_t>& a, const std::vec
 }
 
 struct SubsamplingCase {
+  const char* name;
   ChromaSubsampling asked;
   int expected;
 };
+
+void PrintTo(const SubsamplingCase& c, std::ostream* os) { *os << c.name; }
 
 class JpegSubsamplingTest : public testing::TestWithParam<SubsamplingCase> {};
 
@@ -71,8 +74,9 @@ TEST_P(JpegSubsamplingTest, DecodesToTheSamePictureAndSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, JpegSubsamplingTest,
-                         testing::Values(SubsamplingCase{ChromaSubsampling::k420, TJSAMP_420},
-                                         SubsamplingCase{ChromaSubsampling::k422, TJSAMP_422}));
+                         testing::Values(SubsamplingCase{"Sampling420", ChromaSubsampling::k420, TJSAMP_420},
+                                         SubsamplingCase{"Sampling422", ChromaSubsampling::k422, TJSAMP_422}),
+                         [](const testing::TestParamInfo<SubsamplingCase>& info) { return std::string(info.param.name); });
 
 TEST(JpegEncoderTest, DefaultIsFourTwoZero) {
   JpegEncoder encoder;
@@ -119,6 +123,8 @@ struct RefusedCase {
   RgbImage image;
   int quality;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class JpegRefusedTest : public testing::TestWithParam<RefusedCase> {};
 

@@ -74,6 +74,8 @@ struct MovieCase {
   double seconds;
 };
 
+void PrintTo(const MovieCase& c, std::ostream* os) { *os << c.frames << " frames at " << c.framesPerSecond << " fps"; }
+
 class MotionJpegMovTest : public testing::TestWithParam<MovieCase> {};
 
 TEST_P(MotionJpegMovTest, FfprobeReadsEveryFrameAndTheDuration) {
@@ -96,7 +98,10 @@ TEST_P(MotionJpegMovTest, FfprobeReadsEveryFrameAndTheDuration) {
 
 INSTANTIATE_TEST_SUITE_P(Movies, MotionJpegMovTest,
                          testing::Values(MovieCase{30, 15, 2.0}, MovieCase{12, 24, 0.5}, MovieCase{1, 30, 1.0 / 30},
-                                         MovieCase{90, 30, 3.0}));
+                                         MovieCase{90, 30, 3.0}),
+                         [](const testing::TestParamInfo<MovieCase>& info) {
+                           return std::to_string(info.param.frames) + "FramesAt" + std::to_string(info.param.framesPerSecond);
+                         });
 
 TEST(MotionJpegMovTest, IsAQuickTimeFile) {
   const std::vector<std::uint8_t> bytes = makeMotionJpegMov(sceneFrames(3, 64, 48, 10), 64, 48, 10);
