@@ -1,0 +1,77 @@
+// One simulated camera: its settings, card, focus, live view and recording state, and the
+// background thread that renders for it. Guarded by the library's lock, except the live-view
+// tools, which have their own.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Card.h"
+#include "Focus.h"
+#include "Properties.h"
+#include "SimBody.h"
+#include "Worker.h"
+#include "canon/EdsApi.h"
+
+namespace edsdk_sim {
+
+struct ObjectEventHandler {
+  EdsObjectEventHandler function = nullptr;
+  EdsObjectEvent event = 0;
+  EdsVoid* context = nullptr;
+};
+
+struct LiveViewState {
+  bool on = false;
+  std::uint64_t startMicros = 0;  // when the PC output was switched on
+  std::int64_t lastFrame = -1;
+  int warmupLeft = 0;
+  int notReadyLeft = 0;
+  double lastSceneSeconds = 0;
+};
+
+// Rendering of live-view frames on the caller's thread.
+struct LiveViewTools {
+  std::mutex mutex;
+  ImagingTools tools;
+  simbody::RgbImage frame;
+  std::vector<std::uint8_t> jpeg;
+};
+
+struct Recording {
+  bool on = false;
+  std::uint64_t startMicros = 0;
+};
+
+struct CameraBody {
+  explicit CameraBody(std::string modelName, std::uint64_t seed) : model(std::move(modelName)), random(seed) {}
+
+  std::string model;
+  simbody::Random random;
+  PropertyStore properties;
+  Card card;
+
+  // The host's session with the camera; cleared when the library terminates.
+  bool sessionOpen = false;
+  std::optional<EdsCapacity> capacity;
+  ObjectEventHandler handler;
+
+  Focus focus;
+  std::optional<EdsFocusInfo> focusOverride;
+  EdsSize coordinateSystem{6000, 4000};
+  EdsRect zoomRect{2400, 1600, 1200, 800};  // the 5x magnification area, centred
+  LiveViewState liveView;
+  std::shared_ptr<LiveViewTools> liveViewTools = std::make_shared<LiveViewTools>();
+  Recording recording;
+
+  bool suppressNextCaptureEvents = false;
+  std::deque<std::string> queuedFileNames;
+
+  std::unique_ptr<Worker> worker;  // made by the first job
+};
+
+}  // namespace edsdk_sim

@@ -1,0 +1,12 @@
+// The line of current settings that the camera prints over its pictures.
+#pragma once
+
+#include <string>
+
+#include "Properties.h"
+
+namespace edsdk_sim {
+
+std::string describeSettings(const PropertyStore& properties);
+
+}  // namespace edsdk_sim
