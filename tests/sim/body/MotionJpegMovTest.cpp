@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 
+#include "FileProbe.h"
 #include "SimBody.h"
 
 namespace simbody {
@@ -25,49 +22,6 @@ std::vector<std::vector<std::uint8_t>> sceneFrames(int count, int width, int hei
   return frames;
 }
 
-// A movie written to a file of its own for the length of a test.
-class MovieFile {
- public:
-  explicit MovieFile(const std::vector<std::uint8_t>& bytes) {
-    std::string pattern = testing::TempDir() + "simbody-movie-XXXXXX.mov";
-    const int descriptor = mkstemps(pattern.data(), 4);
-    EXPECT_GE(descriptor, 0);
-    if (descriptor >= 0) close(descriptor);
-    path_ = pattern;
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~MovieFile() { std::remove(path_.c_str()); }
-  MovieFile(const MovieFile&) = delete;
-  MovieFile& operator=(const MovieFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// ffprobe's view of the file as key=value pairs; "exit" holds its exit status.
-std::map<std::string, std::string> probe(const std::string& path) {
-  const std::string command =
-      "ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames,width,height "
-      "-show_entries format=duration,format_name -of default=nw=1 '" + path + "' 2>&1";
-  std::map<std::string, std::string> fields;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return fields;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    const auto equals = text.find('=');
-    if (equals == std::string::npos) {
-      fields["unexpected"] += text;
-      continue;
-    }
-    fields[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  fields["exit"] = std::to_string(pclose(pipe));
-  return fields;
-}
-
 struct MovieCase {
   int frames;
   int framesPerSecond;
@@ -83,8 +37,8 @@ TEST_P(MotionJpegMovTest, FfprobeReadsEveryFrameAndTheDuration) {
   const std::vector<std::uint8_t> bytes = makeMotionJpegMov(sceneFrames(movie.frames, 160, 96, movie.framesPerSecond),
                                                             160, 96, movie.framesPerSecond);
   ASSERT_FALSE(bytes.empty());
-  const MovieFile file(bytes);
-  auto fields = probe(file.path());
+  const TempFile file(bytes, ".mov");
+  auto fields = probe(file.path(), {"stream=codec_name,nb_read_frames,width,height", "format=duration,format_name"});
   EXPECT_EQ(fields["exit"], "0");
   EXPECT_EQ(fields["unexpected"], "");
   EXPECT_EQ(fields["codec_name"], "mjpeg");

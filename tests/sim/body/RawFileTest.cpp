@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "FileProbe.h"
 #include "SimBody.h"
 
 namespace simbody {
@@ -71,6 +72,17 @@ TEST(RawFileTest, NoJpegDecoderAcceptsIt) {
                                 &subsampling, &colourspace),
             0);
   tjDestroy(handle);
+}
+
+TEST(RawFileTest, FfprobeFindsNoPictureInIt) {
+  RgbImage image;
+  renderScene(SceneState{}, 120, 80, image);
+  for (const char* extension : {".raw", ".cr2", ".nef"}) {
+    const TempFile file(makeRawFile(image, "Ardent X7"), extension);
+    auto fields = probe(file.path(), {"stream=codec_name"});
+    EXPECT_NE(fields["exit"], "0") << extension;
+    EXPECT_EQ(fields.count("codec_name"), 0u) << extension;
+  }
 }
 
 TEST(RawFileTest, InconsistentImageGivesNothing) {
