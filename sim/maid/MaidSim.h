@@ -123,12 +123,15 @@ MAIDSIM_EXPORT void MaidSim_DropCapabilityOperations(std::uint32_t objectType, s
 MAIDSIM_EXPORT void MaidSim_FailNextTableRead(std::uint32_t objectType, std::uint32_t times);
 
 // --- Values -----------------------------------------------------------------------------------
-// Unsigned, integer and enumeration capabilities (for an enumeration: the current index).
-// 0 on success, -122 for an index outside the list, -126 for a capability without a value.
+// Unsigned, integer and enumeration capabilities (for an enumeration: the current index):
+// capBatteryLevel, capCameraType, capAFArea, capSaveMedia, kNkMAIDCapability_ModuleMode, the four
+// text lists, capAFMode. 0 on success, -122 for an index outside the list, -126 for another
+// capability. GetValue also reads capLiveView and capMovieRecord (1 on, 0 off); 0 for others.
 MAIDSIM_EXPORT std::int32_t MaidSim_SetValue(std::uint32_t capability, std::int64_t value);
 MAIDSIM_EXPORT std::int64_t MaidSim_GetValue(std::uint32_t capability);
 // Replaces a packed-text list (capIsoSensitivity, capCompression, capImageSize, capWhiteBalance):
-// `bytes` bytes of NUL-terminated texts back to back (0 for an empty list), and the current index.
+// `bytes` bytes of NUL-terminated texts back to back (0 for an empty list), and the current index,
+// which is taken as it is, also outside the list.
 MAIDSIM_EXPORT std::int32_t MaidSim_SetTextList(std::uint32_t capability, const char* packed,
                                                 std::uint32_t bytes, std::uint32_t current);
 // Copies the packed texts of a list into `buffer`; returns the list's byte count (copies nothing
@@ -147,6 +150,9 @@ MAIDSIM_EXPORT void MaidSim_SetPollError(std::int32_t result);  // for maidsimCo
 // `command` may be commandPollAsync; `capability` may be MAIDSIM_ANY.
 MAIDSIM_EXPORT void MaidSim_FailCommand(std::uint32_t command, std::uint32_t capability, std::int32_t result,
                                         std::uint32_t times);
+// The same, only for objects of one kind (for commandOpen: the kind of the child opened).
+MAIDSIM_EXPORT void MaidSim_FailCommandOn(std::uint32_t objectType, std::uint32_t command, std::uint32_t capability,
+                                          std::int32_t result, std::uint32_t times);
 
 // --- Capture and delivery -----------------------------------------------------------------
 MAIDSIM_EXPORT void MaidSim_SetFilesPerShot(std::uint32_t files);     // 1 or 2; 0: from the compression
@@ -214,7 +220,7 @@ MAIDSIM_EXPORT void MaidSim_ClearRecords(void);  // forgets set, start and remov
   X(Reset) X(SetTiming) X(UseRealClock) X(AdvanceClock) X(SetCameraPresent) X(SetSourceId)       \
   X(SetAnnounceSource) X(SetCameraType) X(SetCameraName) X(RemoveCapability) X(SetCapabilityType) \
   X(DropCapabilityOperations) X(FailNextTableRead) X(SetValue) X(GetValue) X(SetTextList)         \
-  X(GetTextList) X(SetAFModeValues) X(SetCompletion) X(SetPollError) X(FailCommand)               \
+  X(GetTextList) X(SetAFModeValues) X(SetCompletion) X(SetPollError) X(FailCommand) X(FailCommandOn) \
   X(SetFilesPerShot) X(SetItemsAppear) X(SetItemDataTypes) X(SetPictureSize) X(SetPictureBytes)   \
   X(SetDeliveryPieceSize) X(SetFileKind) X(SetFileDataType) X(SetRemoveObject)                    \
   X(SetThumbnailDelivery) X(SetLineDataDelivery) X(FailDelivery) X(LastDeliveredSize)             \

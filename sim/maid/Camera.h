@@ -1,0 +1,45 @@
+// What the camera holds in its memory: one item per picture file or movie, until it is
+// delivered with removal or removed by command.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SimBody.h"
+
+namespace maidsim {
+
+struct Item {
+  std::uint32_t id = 0;
+  bool movie = false;
+  std::uint32_t dataTypes = 0;     // MaidDataKind bits: which data objects it has
+  std::string name;                // as the camera names the file
+  std::uint32_t fileDataType = 0;  // MaidFileDataType of `file`
+  std::vector<std::uint8_t> file;  // the picture or movie file
+  simbody::SceneState scene;       // what the picture shows, for its thumbnail and line data
+  int width = 0;
+  int height = 0;
+  std::uint32_t moviePiecesRead = 0;  // pieces handed out by capMovieData so far
+};
+
+class ItemStore {
+ public:
+  // Items get ids counting up from here, never reused within a run.
+  static constexpr std::uint32_t kFirstItemId = 0x1001;
+
+  std::shared_ptr<Item> add(Item item);
+  std::shared_ptr<Item> find(std::uint32_t id) const;
+  bool remove(std::uint32_t id);
+  std::vector<std::uint32_t> ids() const;
+  std::uint32_t nextFileNumber() { return ++fileNumber_; }
+  void clear();
+
+ private:
+  std::vector<std::shared_ptr<Item>> items_;
+  std::uint32_t nextId_ = kFirstItemId;
+  std::uint32_t fileNumber_ = 0;
+};
+
+}  // namespace maidsim

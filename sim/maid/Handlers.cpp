@@ -1,0 +1,15 @@
+// Finding a capability's handlers among the tables of each concern.
+#include "Handlers.h"
+
+namespace maidsim {
+
+const CapabilityHandlers* findHandlers(std::uint32_t capability) {
+  for (auto table : {treeHandlers(), settingHandlers(), captureHandlers(), liveViewHandlers(), movieHandlers()}) {
+    for (const CapabilityHandlers& handlers : table) {
+      if (handlers.capability == capability) return &handlers;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace maidsim

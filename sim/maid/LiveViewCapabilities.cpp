@@ -1,0 +1,111 @@
+// Live view on and off, its images, and the contrast AF.
+#include <algorithm>
+#include <cstring>
+
+#include "Handlers.h"
+#include "Marshal.h"
+
+namespace maidsim {
+namespace {
+
+constexpr std::uint32_t kHeaderSizeType69 = 384;
+constexpr std::uint32_t kHeaderSizeOtherTypes = 128;
+constexpr std::uint32_t kArrayOfBytes = 1;
+
+Outcome getLiveView(Module& module, OpenObject&, const Call& call) {
+  return putUnsigned(call, module.liveView.on() ? 1 : 0);
+}
+
+Outcome setLiveView(Module& module, OpenObject&, const Call& call) {
+  const Taken taken = takeUnsigned(call);
+  if (taken.result != resultNoError) return fail(taken.result);
+  if (taken.value > 1) return fail(resultValueOutOfBounds);
+  const bool on = taken.value == 1;
+  if (on == module.liveView.on()) return done();
+  if (!on && module.movie.recording()) return fail(resultDeviceBusy);
+  if (on) {
+    module.liveView.start(module.now());
+  } else {
+    module.liveView.stop();
+    module.pendingLiveViewImage.clear();
+  }
+  module.sourceTableChanged(eventCapChange);
+  return done();
+}
+
+std::uint32_t currentAFMode(const Settings& settings) {
+  return settings.afModeIndex < settings.afModes.size() ? settings.afModes[settings.afModeIndex] : 0;
+}
+
+Outcome setContrastAF(Module& module, OpenObject&, const Call& call) {
+  const Taken taken = takeUnsigned(call);
+  if (taken.result != resultNoError) return fail(taken.result);
+  return module.liveView.startContrastAF(currentAFMode(module.settings)) ? done() : fail(resultNotSupported);
+}
+
+// A new image, taken when the camera has one ready.
+std::vector<std::uint8_t> takeImage(Module& module) {
+  const Settings& settings = module.settings;
+  const Faults& faults = module.faults;
+  FrameRequest request;
+  request.headerSize = faults.liveViewHeaderSize != MAIDSIM_ANY
+                           ? faults.liveViewHeaderSize
+                           : (settings.cameraType == 69 ? kHeaderSizeType69 : kHeaderSizeOtherTypes);
+  request.afMode = currentAFMode(settings);
+  request.afArea = settings.afArea;
+  request.model = settings.name;
+  request.settings = module.settingsLine();
+  request.headerOverride = faults.liveViewHeader;
+  const bool paced = settings.timing.paceLiveView;
+  if (paced) {
+    const std::int64_t due = module.liveView.nextFrameDue();
+    if (due > 0) module.waitUntil(static_cast<std::uint64_t>(due));
+  }
+  std::vector<std::uint8_t> image = module.liveView.takeFrame(request, module.now(), paced);
+  if (faults.liveViewImageCut > 0 && image.size() > faults.liveViewImageCut) image.resize(faults.liveViewImageCut);
+  return image;
+}
+
+void describeImage(MaidArray& array, std::size_t size) {
+  array.arrayType = kArrayOfBytes;
+  array.elements = static_cast<std::uint32_t>(size);
+  array.dimSize1 = static_cast<std::uint32_t>(size);
+  array.dimSize2 = 0;
+  array.dimSize3 = 0;
+  array.elementSize = 1;
+}
+
+// The size of the image the get-array call will hand out.
+Outcome getLiveViewImage(Module& module, OpenObject&, const Call& call) {
+  if (call.dataType != typeArrayRef) return fail(resultUnexpectedDataType);
+  if (call.data == 0) return fail(resultUnexpectedError);
+  module.pendingLiveViewImage = takeImage(module);
+  describeImage(*call.pointer<MaidArray>(), module.pendingLiveViewImage.size());
+  return done();
+}
+
+Outcome getLiveViewImageArray(Module& module, OpenObject&, const Call& call) {
+  if (call.dataType != typeArrayRef) return fail(resultUnexpectedDataType);
+  if (call.data == 0) return fail(resultUnexpectedError);
+  auto& array = *call.pointer<MaidArray>();
+  if (module.pendingLiveViewImage.empty()) module.pendingLiveViewImage = takeImage(module);
+  const auto& image = module.pendingLiveViewImage;
+  const std::uint64_t room = static_cast<std::uint64_t>(array.elements) * array.elementSize;
+  if (room < image.size()) return fail(resultBufferTooSmall);
+  if (array.data == nullptr) return fail(resultUnexpectedError);
+  std::memcpy(array.data, image.data(), image.size());
+  describeImage(array, image.size());
+  return done();
+}
+
+constexpr CapabilityHandlers kHandlers[] = {
+    {capLiveView, getLiveView, setLiveView, nullptr, nullptr},
+    {capContrastAF, nullptr, setContrastAF, nullptr, nullptr},
+    {capLiveViewImage, getLiveViewImage, nullptr, getLiveViewImageArray, nullptr},
+};
+
+}  // namespace
+
+std::span<const CapabilityHandlers> liveViewHandlers() { return kHandlers; }
+
+}  // namespace maidsim

@@ -1,0 +1,427 @@
+// The command dispatcher of the simulated module: object records, capability tables,
+// completion of commands, and the queue of events and user requests served by polls.
+#include "Module.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Handlers.h"
+
+namespace maidsim {
+namespace {
+
+std::uint32_t operationFor(std::uint32_t command) {
+  switch (command) {
+    case commandGet: return opGet;
+    case commandSet: return opSet;
+    case commandGetArray: return opGetArray;
+    case commandStart: return opStart;
+    default: return 0;
+  }
+}
+
+// The value a set or start carried, as tests read it back.
+std::int64_t recordedValue(const Call& call) {
+  switch (call.dataType) {
+    case typeUnsigned: return static_cast<std::uint32_t>(call.data);
+    case typeInteger: return static_cast<std::int32_t>(call.data);
+    case typeEnumRef: return call.data != 0 ? call.pointer<MaidEnum>()->value : 0;
+    case typeCallbackRef:
+      return call.data != 0 ? static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(call.pointer<MaidCallback>()->proc))
+                            : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+Module& theModule() {
+  static Module module;
+  return module;
+}
+
+Module::Module() { applySettings(Settings::forHandRun()); }
+
+void Module::applySettings(Settings fresh) {
+  settings = std::move(fresh);
+  setClock(settings.realClock);
+  random_.seed(settings.seed);
+}
+
+void Module::setClock(bool real) {
+  if (real) {
+    clock_ = std::make_unique<simbody::RealClock>();
+    manualClock_ = nullptr;
+  } else {
+    auto manual = std::make_unique<simbody::ManualClock>();
+    manualClock_ = manual.get();
+    clock_ = std::move(manual);
+  }
+}
+
+void Module::advanceClock(std::uint64_t micros) {
+  if (manualClock_ != nullptr) manualClock_->advanceMicros(micros);
+}
+
+std::uint64_t Module::random(std::uint64_t bound) { return bound == 0 ? 0 : random_() % bound; }
+
+void Module::reset() {
+  tree.clear();
+  events_.clear();
+  userRequests_.clear();
+  jobs_.clear();
+  items.clear();
+  records = Records{};
+  faults = Faults{};
+  liveView.reset();
+  movie.reset();
+  pendingLiveViewImage.clear();
+  shots_ = 0;
+  applySettings(Settings::forTests());
+}
+
+void Module::waitUntil(std::uint64_t micros) {
+  const std::uint64_t current = now();
+  if (current >= micros) return;
+  if (manualClock_ != nullptr) {
+    manualClock_->setMicros(micros);
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(micros - current));
+  }
+}
+
+// --- Entry ------------------------------------------------------------------------------------
+
+std::int32_t Module::entryPoint(const Call& call) {
+  OpenObject* object = call.command == commandOpen ? nullptr : tree.find(call.object);
+  std::uint32_t objectType = object != nullptr ? object->type : 0;
+  if (call.command == commandOpen) {
+    const OpenObject* parent = tree.find(call.object);
+    objectType = call.object == nullptr ? objectModule : (parent != nullptr ? parent->type + 1 : 0);
+  }
+  if (auto failure = faults.takeCommandFailure(objectType, call.command, call.param)) {
+    complete(call, *failure);
+    return *failure;
+  }
+  if (call.command == commandOpen) {
+    const std::int32_t result = open(call);
+    complete(call, result);
+    return result;
+  }
+  if (object == nullptr) {
+    complete(call, resultMissingObject);
+    return resultMissingObject;
+  }
+  switch (call.command) {
+    case commandPollAsync: return poll();
+    case commandClose: {
+      const std::int32_t result = close(call, *object);
+      complete(call, result);
+      return result;
+    }
+    case commandCapabilityCount: return finish(call, {capabilityCount(call, *object), nullptr});
+    case commandCapabilityTable: return finish(call, {capabilityTable(call, *object), nullptr});
+    case commandListChildren: return finish(call, {listChildren(*object), nullptr});
+    case commandGet:
+    case commandGetArray:
+      return finish(call, capabilityCommand(call, *object));
+    case commandSet:
+    case commandStart: {
+      // Recorded before acting: the command's own callbacks may already read the records.
+      const std::size_t index = call.command == commandSet ? records.sets.size() : records.starts.size();
+      recordCommand(call, *object, resultNoError);
+      Outcome outcome = capabilityCommand(call, *object);
+      auto& list = call.command == commandSet ? records.sets : records.starts;
+      if (index < list.size()) list[index].result = outcome.result;
+      return finish(call, std::move(outcome));
+    }
+    default:
+      complete(call, resultNotSupported);
+      return resultNotSupported;
+  }
+}
+
+void Module::recordCommand(const Call& call, const OpenObject& object, std::int32_t result) {
+  MaidSimCommandRecord record{object.type, object.id, call.param, call.dataType, recordedValue(call), result};
+  (call.command == commandSet ? records.sets : records.starts).push_back(record);
+}
+
+void Module::complete(const Call& call, std::int32_t result) {
+  if (call.completion == nullptr) return;
+  call.completion(call.object, call.command, call.param, call.dataType, call.data, call.completionRef, result);
+}
+
+std::int32_t Module::finish(const Call& call, Outcome outcome) {
+  // A command that fails completes at once, so that nobody waits for it.
+  if (outcome.result < 0) {
+    complete(call, outcome.result);
+    return outcome.result;
+  }
+  const CompletionRule rule = faults.completionFor(call.command, call.param);
+  const std::uint64_t id = nextJobId_++;
+  Job& job = jobs_[id];
+  job.call = call;
+  job.work = std::move(outcome.work);
+  job.rule = rule;
+  job.result = outcome.result;
+  job.workDone = job.work == nullptr;
+  if (rule.mode != maidsimCompleteInCall) return call.command == commandStart ? resultPending : outcome.result;
+
+  if (!job.workDone) runWork(id, true);
+  deliverEvents(false);
+  auto found = jobs_.find(id);
+  if (found == jobs_.end()) return outcome.result;  // its object was closed under it
+  const std::int32_t result = found->second.result;
+  jobs_.erase(found);
+  complete(call, result);
+  return outcome.result;
+}
+
+void Module::startBackgroundWork(MaidObject* owner, std::unique_ptr<Work> work) {
+  Job& job = jobs_[nextJobId_++];
+  job.call.object = owner;
+  job.work = std::move(work);
+}
+
+// --- Polling ----------------------------------------------------------------------------------
+
+std::int32_t Module::poll() {
+  deliverUserRequests();
+  deliverEvents(true);
+  std::vector<std::uint64_t> ids;
+  for (const auto& [id, job] : jobs_) ids.push_back(id);
+  bool failPoll = false;
+  for (std::uint64_t id : ids) {
+    auto found = jobs_.find(id);
+    if (found == jobs_.end() || found->second.busy) continue;
+    ++found->second.pollsSeen;
+    if (!found->second.workDone) {
+      runWork(id, false);
+      found = jobs_.find(id);
+      if (found == jobs_.end()) continue;
+    }
+    Job& job = found->second;
+    if (job.rule.mode == maidsimCompletePollError) failPoll = true;
+    if (!job.workDone || job.rule.mode != maidsimCompleteAfterPolls || job.pollsSeen < job.rule.polls) continue;
+    const Call call = job.call;
+    const std::int32_t result = job.result;
+    jobs_.erase(found);
+    complete(call, result);
+  }
+  return failPoll ? faults.pollError : resultNoError;
+}
+
+void Module::runWork(std::uint64_t id, bool toEnd) {
+  for (;;) {
+    auto found = jobs_.find(id);
+    if (found == jobs_.end()) return;
+    found->second.busy = true;
+    const Work::Step step = found->second.work->step(*this);
+    deliverEvents(false);
+    found = jobs_.find(id);
+    if (found == jobs_.end()) return;
+    Job& job = found->second;
+    job.busy = false;
+    if (job.cancelled) {
+      jobs_.erase(found);
+      return;
+    }
+    if (step.done) {
+      job.workDone = true;
+      job.result = step.result;
+      return;
+    }
+    if (!toEnd) return;
+    if (step.waitUntil) waitUntil(*step.waitUntil);
+  }
+}
+
+void Module::dropJobsOfClosedObjects() {
+  for (auto it = jobs_.begin(); it != jobs_.end();) {
+    if (tree.find(it->second.call.object) != nullptr) {
+      ++it;
+    } else if (it->second.busy) {
+      it->second.cancelled = true;  // erased when its step returns
+      ++it;
+    } else {
+      it = jobs_.erase(it);
+    }
+  }
+}
+
+void Module::raise(const MaidObject* target, std::uint32_t event, MaidParam data) {
+  events_.push_back({target, event, data, false});
+}
+
+void Module::queueForPoll(const MaidObject* target, std::uint32_t event, MaidParam data) {
+  events_.push_back({target, event, data, true});
+}
+
+void Module::queueUserRequest(std::uint32_t type, std::uint32_t defaultAnswer, std::string prompt,
+                              std::string detail) {
+  userRequests_.push_back({type, defaultAnswer, std::move(prompt), std::move(detail)});
+}
+
+void Module::deliverEvents(bool polling) {
+  for (;;) {
+    auto due = std::find_if(events_.begin(), events_.end(),
+                            [polling](const PendingEvent& event) { return polling || !event.awaitPoll; });
+    if (due == events_.end()) return;
+    const PendingEvent event = *due;
+    events_.erase(due);
+    const OpenObject* target = tree.find(event.target);
+    if (target == nullptr || target->event.proc == nullptr) continue;
+    if (event.event == eventAddChild) {
+      const auto children = childrenOf(*target);
+      const auto child = static_cast<std::uint32_t>(event.data);
+      // A child already opened, or gone again, is not announced.
+      if (tree.findChild(target->record, child) != nullptr ||
+          std::find(children.begin(), children.end(), child) == children.end()) {
+        continue;
+      }
+    }
+    const MaidCallback callback = target->event;
+    reinterpret_cast<MaidEventProc>(callback.proc)(callback.refCon, event.event, event.data);
+  }
+}
+
+void Module::deliverUserRequests() {
+  while (!userRequests_.empty()) {
+    const PendingUserRequest pending = userRequests_.front();
+    userRequests_.pop_front();
+    const OpenObject* module = tree.find(objectModule, MAIDSIM_ANY);
+    if (module == nullptr || module->userRequest.proc == nullptr) continue;
+    MaidUserRequest request{pending.type, pending.defaultAnswer, 0,
+                            pending.prompt.empty() ? nullptr : pending.prompt.c_str(),
+                            pending.detail.empty() ? nullptr : pending.detail.c_str()};
+    const MaidCallback callback = module->userRequest;
+    records.lastUserRequestAnswer = reinterpret_cast<MaidUserRequestProc>(callback.proc)(callback.refCon, &request);
+  }
+}
+
+// --- Object tree ------------------------------------------------------------------------------
+
+std::vector<std::uint32_t> Module::childrenOf(const OpenObject& object) const {
+  switch (object.type) {
+    case objectModule:
+      return settings.present ? std::vector<std::uint32_t>{settings.sourceId} : std::vector<std::uint32_t>{};
+    case objectSource: return items.ids();
+    case objectItem: {
+      std::vector<std::uint32_t> kinds;
+      for (std::uint32_t kind : {dataKindImage, dataKindVideo, dataKindThumbnail}) {
+        if (object.item != nullptr && (object.item->dataTypes & kind) != 0) kinds.push_back(kind);
+      }
+      return kinds;
+    }
+    default: return {};
+  }
+}
+
+std::int32_t Module::open(const Call& call) {
+  if (call.dataType != typeObjectRef) return resultUnexpectedDataType;
+  auto* record = call.pointer<MaidObject>();
+  if (record == nullptr) return resultUnexpectedError;
+  if (tree.find(record) != nullptr) return resultMissingObject;
+
+  OpenObject object;
+  object.record = record;
+  object.id = call.param;
+  if (call.object == nullptr) {
+    if (call.param != 0) return resultMissingObject;
+    if (tree.find(objectModule, MAIDSIM_ANY) != nullptr) return resultDeviceBusy;
+    object.type = objectModule;
+  } else {
+    const OpenObject* parent = tree.find(call.object);
+    if (parent == nullptr || parent->type == objectDataObj) return resultMissingObject;
+    const auto children = childrenOf(*parent);
+    if (std::find(children.begin(), children.end(), call.param) == children.end() ||
+        tree.findChild(parent->record, call.param) != nullptr) {
+      return resultMissingObject;
+    }
+    object.type = parent->type + 1;
+    object.parent = parent->record;
+    object.item = object.type == objectItem ? items.find(call.param) : parent->item;
+  }
+  OpenObject& added = tree.add(std::move(object));
+  record->type = added.type;
+  record->id = added.id;
+  record->moduleRef = &added;
+  return resultNoError;
+}
+
+std::int32_t Module::close(const Call& call, OpenObject& object) {
+  const bool source = object.type == objectSource || object.type == objectModule;
+  tree.close(call.object);
+  // Nothing queued for a closed record may reach a record allocated later at the same address.
+  std::erase_if(events_, [this](const PendingEvent& event) { return tree.find(event.target) == nullptr; });
+  dropJobsOfClosedObjects();
+  if (source) {
+    // The session with the camera ends: so do its live view and a recording.
+    liveView.stop();
+    movie.reset();
+    pendingLiveViewImage.clear();
+  }
+  return resultNoError;
+}
+
+std::int32_t Module::listChildren(OpenObject& object) {
+  for (std::uint32_t child : childrenOf(object)) {
+    if (tree.findChild(object.record, child) == nullptr) raise(object.record, eventAddChild, child);
+  }
+  return resultNoError;
+}
+
+TableContext Module::tableContext(const OpenObject& object) const {
+  return {object.type, object.id, liveView.on(), movie.recording()};
+}
+
+void Module::sourceTableChanged(std::uint32_t event) {
+  if (const OpenObject* source = openSource()) raise(source->record, event, 0);
+}
+
+std::int32_t Module::capabilityCount(const Call& call, OpenObject& object) {
+  if (call.dataType != typeUnsignedRef) return resultUnexpectedDataType;
+  if (call.data == 0) return resultUnexpectedError;
+  *call.pointer<std::uint32_t>() =
+      static_cast<std::uint32_t>(maidsim::capabilityTable(tableContext(object), faults.table(object.type)).size());
+  return resultNoError;
+}
+
+std::int32_t Module::capabilityTable(const Call& call, OpenObject& object) {
+  if (call.dataType != typeCapTableRef) return resultUnexpectedDataType;
+  TableOverrides& overrides = faults.table(object.type);
+  if (overrides.failTableReads > 0) {
+    --overrides.failTableReads;
+    return resultCapTableChanged;
+  }
+  const auto table = maidsim::capabilityTable(tableContext(object), overrides);
+  // The caller's table has room for `param` entries: a table of another size has changed since.
+  if (call.param != table.size()) return resultCapTableChanged;
+  if (table.empty()) return resultNoError;
+  if (call.data == 0) return resultUnexpectedError;
+  std::memcpy(call.pointer<MaidCapInfo>(), table.data(), table.size() * sizeof(MaidCapInfo));
+  return resultNoError;
+}
+
+Outcome Module::capabilityCommand(const Call& call, OpenObject& object) {
+  const auto entry = capabilityEntry(tableContext(object), faults.table(object.type), call.param);
+  if (!entry || (entry->operations & operationFor(call.command)) == 0) return {resultNotSupported, nullptr};
+  const CapabilityHandlers* handlers = findHandlers(call.param);
+  Handler handler = nullptr;
+  if (handlers != nullptr) {
+    switch (call.command) {
+      case commandGet: handler = handlers->get; break;
+      case commandSet: handler = handlers->set; break;
+      case commandGetArray: handler = handlers->getArray; break;
+      case commandStart: handler = handlers->start; break;
+      default: break;
+    }
+  }
+  if (handler == nullptr) return {resultNotSupported, nullptr};
+  return handler(*this, object, call);
+}
+
+}  // namespace maidsim

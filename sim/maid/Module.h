@@ -1,0 +1,168 @@
+// The module's one instance: the camera body, the open object records, the commands still
+// running, and the events waiting for a poll. Every MAIDEntryPoint call and every test control
+// call goes through it under its lock; callbacks run on the calling thread inside those calls
+// and may call MAIDEntryPoint again.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Camera.h"
+#include "Capabilities.h"
+#include "Faults.h"
+#include "LiveView.h"
+#include "Movie.h"
+#include "ObjectTree.h"
+#include "Pictures.h"
+#include "Records.h"
+#include "Settings.h"
+#include "SimBody.h"
+#include "nikon/Maid.h"
+
+namespace maidsim {
+
+class Module;
+
+// One MAIDEntryPoint call.
+struct Call {
+  MaidObject* object = nullptr;
+  std::uint32_t command = 0;
+  std::uint32_t param = 0;
+  std::uint32_t dataType = 0;
+  MaidParam data = 0;
+  MaidCompletionProc completion = nullptr;
+  MaidRef completionRef = nullptr;
+
+  template <typename T>
+  T* pointer() const {
+    return reinterpret_cast<T*>(data);
+  }
+};
+
+// What a command still has to do after its call returned (take the picture, deliver data).
+class Work {
+ public:
+  struct Step {
+    bool done = false;
+    std::int32_t result = resultNoError;      // the completion's result once done
+    std::optional<std::uint64_t> waitUntil;  // not done: nothing happens before this clock time
+  };
+  virtual ~Work() = default;
+  virtual Step step(Module& module) = 0;
+};
+
+// What a capability handler answers: a result, and maybe work left for later polls.
+struct Outcome {
+  std::int32_t result = resultNoError;
+  std::unique_ptr<Work> work;
+};
+
+class Module {
+ public:
+  Module();
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  std::recursive_mutex& mutex() { return mutex_; }
+
+  std::int32_t entryPoint(const Call& call);
+  void reset();  // the test defaults; drops every record and pending command without calling back
+
+  // --- For the capability handlers ---
+  std::uint64_t now() const { return clock_->nowMicros(); }
+  // Queues an event for an open object; delivered before the raising command completes.
+  void raise(const MaidObject* target, std::uint32_t event, MaidParam data);
+  // Queues an event for a test: delivered at the next poll.
+  void queueForPoll(const MaidObject* target, std::uint32_t event, MaidParam data);
+  void queueUserRequest(std::uint32_t type, std::uint32_t defaultAnswer, std::string prompt, std::string detail);
+  OpenObject* openSource() { return tree.find(objectSource, MAIDSIM_ANY); }
+  TableContext tableContext(const OpenObject& object) const;
+  // The source's table has changed: event 4 (entries came or went) or 267 (operations only).
+  void sourceTableChanged(std::uint32_t event);
+  // Children the object lists now.
+  std::vector<std::uint32_t> childrenOf(const OpenObject& object) const;
+  std::string settingsLine() const;
+  // Waits (real clock) or moves the manual clock to `micros`.
+  void waitUntil(std::uint64_t micros);
+  // Work of the camera's own that polls advance, owned by an open object (no completion).
+  void startBackgroundWork(MaidObject* owner, std::unique_ptr<Work> work);
+  // Creates the items of one shot, announcing each to the open source.
+  void takePicture();
+  void setClock(bool real);
+  void advanceClock(std::uint64_t micros);
+  std::uint64_t random(std::uint64_t bound);
+
+  Settings settings;
+  Faults faults;
+  ObjectTree tree;
+  ItemStore items;
+  PictureMaker pictures;
+  LiveView liveView;
+  MovieRecorder movie;
+  Records records;
+  std::vector<std::uint8_t> pendingLiveViewImage;  // taken by the last get, handed out by get-array
+
+ private:
+  struct PendingEvent {
+    const MaidObject* target;
+    std::uint32_t event;
+    MaidParam data;
+    bool awaitPoll;
+  };
+  struct PendingUserRequest {
+    std::uint32_t type;
+    std::uint32_t defaultAnswer;
+    std::string prompt;
+    std::string detail;
+  };
+  struct Job {
+    Call call;
+    std::unique_ptr<Work> work;
+    CompletionRule rule;
+    std::uint32_t pollsSeen = 0;
+    bool workDone = false;
+    std::int32_t result = resultNoError;
+    bool busy = false;
+    bool cancelled = false;  // its object closed while its work ran
+  };
+
+  void applySettings(Settings fresh);
+  std::int32_t dispatch(const Call& call, OpenObject* object, bool& completed);
+  std::int32_t open(const Call& call);
+  std::int32_t close(const Call& call, OpenObject& object);
+  std::int32_t capabilityCount(const Call& call, OpenObject& object);
+  std::int32_t capabilityTable(const Call& call, OpenObject& object);
+  std::int32_t listChildren(OpenObject& object);
+  Outcome capabilityCommand(const Call& call, OpenObject& object);
+  void recordCommand(const Call& call, const OpenObject& object, std::int32_t result);
+  // Runs the command's completion now, or leaves a job for the polls.
+  std::int32_t finish(const Call& call, Outcome outcome);
+  std::int32_t poll();
+  void deliverEvents(bool polling);
+  void deliverUserRequests();
+  // Advances a job's work once, or to its end when `toEnd`.
+  void runWork(std::uint64_t jobId, bool toEnd);
+  void complete(const Call& call, std::int32_t result);
+  // Commands of closed objects never complete.
+  void dropJobsOfClosedObjects();
+
+  std::recursive_mutex mutex_;
+  std::unique_ptr<simbody::Clock> clock_;
+  simbody::ManualClock* manualClock_ = nullptr;
+  simbody::Random random_;
+  std::deque<PendingEvent> events_;
+  std::deque<PendingUserRequest> userRequests_;
+  std::map<std::uint64_t, Job> jobs_;
+  std::uint64_t nextJobId_ = 1;
+  std::uint32_t shots_ = 0;
+};
+
+// The one instance, created with the hand-run settings on first use.
+Module& theModule();
+
+}  // namespace maidsim

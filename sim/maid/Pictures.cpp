@@ -1,0 +1,55 @@
+// Encoding the rendered scene into the files of a shot.
+#include "Pictures.h"
+
+#include <cstdio>
+
+namespace maidsim {
+namespace {
+
+int jpegQuality(const std::string& compression) {
+  if (compression.find("Basic") != std::string::npos) return 60;
+  if (compression.find("Normal") != std::string::npos) return 80;
+  return 92;
+}
+
+}  // namespace
+
+PictureSize PictureSize::parse(const std::string& text) {
+  int width = 0;
+  int height = 0;
+  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0 && width <= 16384 &&
+      height <= 16384) {
+    return {width, height};
+  }
+  return {};
+}
+
+const simbody::RgbImage& PictureMaker::render(const simbody::SceneState& scene, PictureSize size) {
+  renderer_.render(scene, size.width, size.height, image_);
+  return image_;
+}
+
+std::vector<PictureFile> PictureMaker::shoot(const simbody::SceneState& scene, PictureSize size,
+                                             const std::string& compression) {
+  const bool raw = compression.find("RAW") != std::string::npos;
+  const bool jpeg = compression.find("JPEG") != std::string::npos || !raw;
+  render(scene, size);
+  std::vector<PictureFile> files;
+  if (raw) files.push_back({4, ".NEF", simbody::makeRawFile(image_, scene.model)});
+  if (jpeg) {
+    PictureFile file{1, ".JPG", {}};
+    encoder_.encode(image_, jpegQuality(compression), file.bytes);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+std::vector<std::uint8_t> PictureMaker::thumbnail(const simbody::SceneState& scene) {
+  simbody::RgbImage small;
+  simbody::renderScene(scene, kThumbnailWidth, kThumbnailHeight, small);
+  std::vector<std::uint8_t> bytes;
+  encoder_.encode(small, 75, bytes);
+  return bytes;
+}
+
+}  // namespace maidsim

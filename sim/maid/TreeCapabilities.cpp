@@ -1,0 +1,89 @@
+// Capabilities of the object tree itself: callbacks, children, names, data kinds, module mode.
+#include <vector>
+
+#include "Handlers.h"
+#include "Marshal.h"
+
+namespace maidsim {
+namespace {
+
+MaidCallback* callbackSlot(OpenObject& object, std::uint32_t capability) {
+  switch (capability) {
+    case capProgressCallback: return &object.progress;
+    case capEventCallback: return &object.event;
+    case capDataCallback: return &object.data;
+    case capUserRequestCallback: return &object.userRequest;
+    default: return nullptr;
+  }
+}
+
+Outcome setCallback(Module& module, OpenObject& object, const Call& call) {
+  MaidCallback* slot = callbackSlot(object, call.param);
+  if (slot == nullptr) return fail(resultNotSupported);
+  if (call.dataType == typeNone) {
+    *slot = MaidCallback{};
+    return done();
+  }
+  if (call.dataType != typeCallbackRef) return fail(resultUnexpectedDataType);
+  if (call.data == 0) return fail(resultUnexpectedError);
+  const bool first = slot->proc == nullptr;
+  *slot = *call.pointer<MaidCallback>();
+  // A camera already attached is announced once the module can tell someone.
+  if (first && call.param == capEventCallback && object.type == objectModule && module.settings.present &&
+      module.settings.announceSource) {
+    module.queueForPoll(object.record, eventAddChild, module.settings.sourceId);
+  }
+  return done();
+}
+
+EnumShape childrenShape(std::uint32_t count) { return {kArrayOfUnsigned, count, 0, 0, 4}; }
+
+Outcome getChildren(Module& module, OpenObject& object, const Call& call) {
+  return putEnum(call, childrenShape(static_cast<std::uint32_t>(module.childrenOf(object).size())));
+}
+
+Outcome getChildrenArray(Module& module, OpenObject& object, const Call& call) {
+  const std::vector<std::uint32_t> children = module.childrenOf(object);
+  return putEnumElements(call, childrenShape(static_cast<std::uint32_t>(children.size())), children.data(),
+                         children.size() * sizeof(std::uint32_t));
+}
+
+Outcome getName(Module& module, OpenObject& object, const Call& call) {
+  switch (object.type) {
+    case objectModule: return putText(call, "Type0021 Module");
+    case objectSource: return putText(call, module.settings.name);
+    default: return putText(call, object.item != nullptr ? object.item->name : std::string());
+  }
+}
+
+Outcome getDataTypes(Module&, OpenObject& object, const Call& call) {
+  return putUnsigned(call, object.item != nullptr ? object.item->dataTypes : 0);
+}
+
+Outcome getModuleMode(Module& module, OpenObject&, const Call& call) {
+  return putUnsigned(call, module.settings.moduleMode);
+}
+
+Outcome setModuleMode(Module& module, OpenObject&, const Call& call) {
+  const Taken taken = takeUnsigned(call);
+  if (taken.result != resultNoError) return fail(taken.result);
+  module.settings.moduleMode = taken.value;
+  return done();
+}
+
+constexpr CapabilityHandlers kHandlers[] = {
+    {capProgressCallback, nullptr, setCallback, nullptr, nullptr},
+    {capEventCallback, nullptr, setCallback, nullptr, nullptr},
+    {capDataCallback, nullptr, setCallback, nullptr, nullptr},
+    {capUserRequestCallback, nullptr, setCallback, nullptr, nullptr},
+    {capChildren, getChildren, nullptr, getChildrenArray, nullptr},
+    {capName, getName, nullptr, nullptr, nullptr},
+    {capDataTypes, getDataTypes, nullptr, nullptr, nullptr},
+    {kNkMAIDCapability_ModuleMode, getModuleMode, setModuleMode, nullptr, nullptr},
+};
+
+}  // namespace
+
+std::span<const CapabilityHandlers> treeHandlers() { return kHandlers; }
+
+}  // namespace maidsim
