@@ -1,0 +1,40 @@
+// Bitmaps: pictures decoded by content, shared between bitmaps until drawn on.
+#include <QByteArrayView>
+
+#include "Graphics.h"
+#include "JpegEnd.h"
+
+void TBrush::setColor(TAlphaColor color) {
+  if (color == color_) return;
+  color_ = color;
+  if (OnChanged) OnChanged();
+}
+
+TBitmap::TBitmap() : Canvas(new TCanvas(this)), canvas_(Canvas) {}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Assign(const TBitmap* source) {
+  image_ = source != nullptr ? source->image_ : QImage();
+  changed();
+}
+
+void TBitmap::LoadFromStream(TCustomMemoryStream* stream) {
+  const std::int64_t position = stream->Position;
+  const std::int64_t available = stream->Size() - position;
+  const auto* bytes = static_cast<const std::uint8_t*>(stream->Memory()) + position;
+  const auto size = static_cast<std::size_t>(available > 0 ? available : 0);
+  if (size == 0 || (fmx::startsAsJpeg(bytes, size) && !fmx::jpegReachesEnd(bytes, size)))
+    throw EBitmapLoadingFailed("Bitmap loading failed");
+  QImage decoded;
+  if (!decoded.loadFromData(QByteArrayView(bytes, static_cast<qsizetype>(size))))
+    throw EBitmapLoadingFailed("Bitmap loading failed");
+  // Bitmaps are 32 bits a pixel, so that the canvas can draw on any of them.
+  if (decoded.depth() != 32) decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+  image_ = std::move(decoded);
+  changed();
+}
+
+void TBitmap::changed() {
+  if (OnChange) OnChange();
+}

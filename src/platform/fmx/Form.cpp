@@ -1,0 +1,119 @@
+// Forms over top-level Qt widgets.
+#include <QCloseEvent>
+#include <QWidget>
+
+#include "Forms.h"
+#include "StyleBook.h"
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(TForm* form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { form_->closing(event); }
+
+ private:
+  TForm* form_;
+};
+
+TForm::TForm(TComponent* owner) : TFmxObject(owner), widget_(new FormWidget(this)) {
+  Application->formConstructing(this);
+  applyWindowShape();
+}
+
+TForm::~TForm() {
+  Application->formDestroyed(this);
+  DestroyComponents();  // the controls go before the window they sit on
+  delete widget_;
+}
+
+void TForm::Show() {
+  widget_->show();
+  widget_->raise();
+}
+
+void TForm::Close() { widget_->close(); }
+
+void TForm::Invalidate() { widget_->update(); }
+
+void TForm::closing(QCloseEvent* event) {
+  TCloseAction action = TCloseAction::caHide;
+  FireEvent(OnClose, this, action);
+  if (action == TCloseAction::caNone) {
+    event->ignore();
+    return;
+  }
+  if (action == TCloseAction::caMinimize) {
+    event->ignore();
+    widget_->showMinimized();
+    return;
+  }
+  // Forms live as long as the application, so a form to be freed is hidden like the others.
+  event->accept();
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+String TForm::caption() const { return widget_->windowTitle().toStdString(); }
+void TForm::setCaption(const String& caption) { widget_->setWindowTitle(QString::fromStdString(caption)); }
+int TForm::left() const { return widget_->x(); }
+void TForm::setLeft(int left) { widget_->move(left, widget_->y()); }
+int TForm::top() const { return widget_->y(); }
+void TForm::setTop(int top) { widget_->move(widget_->x(), top); }
+int TForm::clientWidth() const { return widget_->width(); }
+int TForm::clientHeight() const { return widget_->height(); }
+
+void TForm::setClientWidth(int width) { resizeClient(QSize(width, widget_->height())); }
+void TForm::setClientHeight(int height) { resizeClient(QSize(widget_->width(), height)); }
+
+void TForm::resizeClient(const QSize& size) {
+  if (borderStyle_ == TFmxFormBorderStyle::Single)
+    widget_->setFixedSize(size);
+  else
+    widget_->resize(size);
+}
+
+void TForm::setBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  applyWindowShape();
+}
+
+void TForm::setBorderStyle(TFmxFormBorderStyle style) {
+  borderStyle_ = style;
+  applyWindowShape();
+}
+
+void TForm::applyWindowShape() {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  // Without the system menu there is no close box, and no minimise or maximise box either.
+  if (borderIcons_.Contains(TBorderIcon::biSystemMenu)) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (borderIcons_.Contains(TBorderIcon::biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+    if (borderIcons_.Contains(TBorderIcon::biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if (flags != widget_->windowFlags()) {
+    const bool shown = widget_->isVisible();
+    widget_->setWindowFlags(flags);  // this hides a shown window
+    if (shown) widget_->show();
+  }
+  if (borderStyle_ == TFmxFormBorderStyle::Single) {
+    widget_->setFixedSize(widget_->size());
+  } else {
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void TForm::setStyleBook(TStyleBook* book) {
+  styleBook_ = book;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<TControl*>(Components(i))) control->ApplyStyleLookup();
+}
+
+bool TForm::visible() const { return widget_->isVisible(); }
+
+void TForm::setVisible(bool visible) {
+  if (visible)
+    Show();
+  else
+    widget_->hide();
+}

@@ -1,0 +1,49 @@
+// The message pump over Qt's event loop: the UI thread blocks in Qt, never spins.
+#include "QtPump.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <atomic>
+
+#include "Classes.h"
+
+namespace fmx {
+
+namespace {
+
+class QtPumpBackend final : public win32::PumpBackend {
+ public:
+  void waitForWork() override { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+  void wake() override {
+    // One queued call runs everything posted before it starts, so posts in between need no other.
+    if (runQueued_.exchange(true)) return;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+      runQueued_ = false;
+      return;
+    }
+    QMetaObject::invokeMethod(application, [this] { runPosted(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  void runPosted() {
+    runQueued_ = false;
+    try {
+      win32::dispatchPending();
+    } catch (...) {
+      HandleEventException(nullptr);
+    }
+  }
+
+  std::atomic<bool> runQueued_{false};
+};
+
+}  // namespace
+
+win32::PumpBackend* qtPumpBackend() {
+  static auto* backend = new QtPumpBackend;  // outlives every thread that may still post
+  return backend;
+}
+
+}  // namespace fmx

@@ -1,0 +1,197 @@
+// Decoding pictures from streams: good pictures load, undecodable bytes raise a catchable error;
+// drawing on a bitmap's canvas; the image control's copy of a bitmap and how it paints it.
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <random>
+
+#include "TestPictures.h"
+
+namespace {
+
+QByteArray randomBytes(int size, unsigned seed) {
+  std::mt19937 generator(seed);
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (char& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
+
+QByteArray jpeg(bool progressive = false) { return encodePicture(twoColourPicture(320, 200), "JPG", progressive); }
+
+bool near(QRgb actual, QRgb expected, int tolerance = 24) {
+  return std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+// A JPEG with an application segment right after its start, holding an end-of-image marker
+// inside its payload (as an embedded thumbnail does).
+QByteArray jpegWithThumbnailSegment() {
+  QByteArray bytes = jpeg();
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + QByteArray("\xFF\xD8\xFF\xD9", 4) + QByteArray(20, 'x');
+  QByteArray segment("\xFF\xE1", 2);
+  const int length = static_cast<int>(payload.size()) + 2;
+  segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF)).append(payload);
+  return bytes.insert(2, segment);
+}
+
+TEST(BitmapLoading, DecodesAJpegByItsContent) {
+  TBitmap bitmap;
+  loadBitmap(&bitmap, jpeg());
+  ASSERT_EQ(bitmap.Width(), 320);
+  ASSERT_EQ(bitmap.Height(), 200);
+  EXPECT_TRUE(near(bitmap.image().pixel(40, 100), qRgb(255, 0, 0)));
+  EXPECT_TRUE(near(bitmap.image().pixel(280, 100), qRgb(0, 0, 255)));
+}
+
+TEST(BitmapLoading, ReadsFromTheStreamPosition) {
+  const QByteArray picture = encodePicture(twoColourPicture(64, 32), "PNG");
+  TMemoryStream stream;
+  stream.Write("junk", 4);
+  stream.Write(picture.constData(), static_cast<std::int32_t>(picture.size()));
+  EXPECT_EQ(stream.Size(), picture.size() + 4);
+  stream.Position = 4;
+  TBitmap bitmap;
+  bitmap.LoadFromStream(&stream);
+  EXPECT_EQ(bitmap.Width(), 64);
+}
+
+TEST(BitmapLoading, AcceptsProgressiveJpegsTrailingBytesAndSegmentsHoldingMarkers) {
+  for (const QByteArray& bytes : {jpeg(true), jpeg() + QByteArray(100, '\0'), jpegWithThumbnailSegment()}) {
+    TBitmap bitmap;
+    loadBitmap(&bitmap, bytes);
+    EXPECT_EQ(bitmap.Width(), 320);
+  }
+}
+
+struct Undecodable {
+  const char* name;
+  QByteArray bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const Undecodable& row) { return out << row.name; }
+
+class UndecodableBytes : public ::testing::TestWithParam<Undecodable> {};
+
+TEST_P(UndecodableBytes, RaiseACatchableError) {
+  TBitmap bitmap;
+  loadBitmap(&bitmap, encodePicture(twoColourPicture(8, 8), "PNG"));
+  bool caught = false;
+  try {
+    loadBitmap(&bitmap, GetParam().bytes);
+  } catch (const EBitmapLoadingFailed& error) {
+    caught = true;
+    EXPECT_FALSE(error.Message.empty());
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(bitmap.Width(), 8);  // the bitmap keeps what it had
+}
+
+TEST(BitmapLoading, TheErrorIsAnException) {
+  TBitmap bitmap;
+  EXPECT_THROW(loadBitmap(&bitmap, QByteArray()), Exception);
+}
+
+const QByteArray& jpegBytes() {
+  static const QByteArray bytes = jpeg();
+  return bytes;
+}
+const QByteArray& pngBytes() {
+  static const QByteArray bytes = encodePicture(twoColourPicture(320, 200), "PNG");
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmap, UndecodableBytes,
+    ::testing::Values(Undecodable{"Empty", QByteArray()},
+                      Undecodable{"JpegCutInItsHeader", jpegBytes().left(100)},
+                      Undecodable{"JpegCutInItsPictureData", jpegBytes().left(jpegBytes().size() / 2)},
+                      Undecodable{"JpegWithoutItsEndMarker", jpegBytes().left(jpegBytes().size() - 2)},
+                      Undecodable{"JpegStartOnly", QByteArray("\xFF\xD8\xFF", 3)},
+                      Undecodable{"PngCutInItsPictureData", pngBytes().left(pngBytes().size() / 2)},
+                      Undecodable{"Random", randomBytes(4096, 7)},
+                      Undecodable{"RawFile", QByteArray("II*\0\x10\0\0\0CR\x02\0", 12) + randomBytes(65536, 11)},
+                      Undecodable{"Text", QByteArray("capture error")}),
+    [](const ::testing::TestParamInfo<Undecodable>& info) { return info.param.name; });
+
+TEST(BitmapCanvas, DrawsAStrokedRectangleBetweenBeginAndEndScene) {
+  TBitmap bitmap;
+  loadBitmap(&bitmap, encodePicture(twoColourPicture(100, 60), "PNG"));
+  int changes = 0;
+  bitmap.OnChange = [&changes] { ++changes; };
+  ASSERT_TRUE(bitmap.Canvas->BeginScene());
+  bitmap.Canvas->Stroke->Kind = TBrushKind::Solid;
+  bitmap.Canvas->Stroke->Color = 0xFF00FF00;
+  bitmap.Canvas->Stroke->Thickness = 1.0f;
+  bitmap.Canvas->DrawRect(TRectF(10.5f, 10.5f, 80.5f, 40.5f), 0, 0, AllCorners, 1.0f, TCornerType::Round);
+  bitmap.Canvas->EndScene();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(bitmap.image().pixel(30, 10), qRgb(0, 255, 0));
+  EXPECT_EQ(bitmap.image().pixel(80, 25), qRgb(0, 255, 0));
+  EXPECT_EQ(bitmap.image().pixel(30, 25), qRgb(255, 0, 0));  // inside: untouched
+  EXPECT_EQ(bitmap.image().pixel(30, 45), qRgb(255, 0, 0));  // outside: untouched
+}
+
+TEST(BitmapCanvas, StrokesWithTheGivenOpacity) {
+  TBitmap bitmap;
+  QImage white(40, 40, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  loadBitmap(&bitmap, encodePicture(white, "PNG"));
+  ASSERT_TRUE(bitmap.Canvas->BeginScene());
+  bitmap.Canvas->Stroke->Color = 0xFF000000;
+  bitmap.Canvas->DrawRect(TRectF(5.5f, 5.5f, 30.5f, 30.5f), 0, 0, AllCorners, 0.8f, TCornerType::Round);
+  bitmap.Canvas->EndScene();
+  EXPECT_TRUE(near(bitmap.image().pixel(15, 5), qRgb(51, 51, 51), 3));
+}
+
+TEST(BitmapCanvas, AnEmptyBitmapHasNothingToDrawOn) {
+  TBitmap bitmap;
+  EXPECT_FALSE(bitmap.Canvas->BeginScene());
+}
+
+TEST(ImageControl, KeepsItsOwnCopyOfAnAssignedBitmap) {
+  TForm form(nullptr);
+  auto* image = new TImage(&form);
+  TBitmap picture;
+  loadBitmap(&picture, encodePicture(twoColourPicture(100, 60), "PNG"));
+  image->Bitmap->Assign(&picture);
+  ASSERT_TRUE(image->Bitmap->Canvas->BeginScene());
+  image->Bitmap->Canvas->Stroke->Color = 0xFF00FF00;
+  image->Bitmap->Canvas->DrawRect(TRectF(10.5f, 10.5f, 80.5f, 40.5f), 0, 0, AllCorners, 1.0f, TCornerType::Round);
+  image->Bitmap->Canvas->EndScene();
+  EXPECT_EQ(image->Bitmap->image().pixel(30, 10), qRgb(0, 255, 0));
+  EXPECT_EQ(picture.image().pixel(30, 10), qRgb(255, 0, 0));
+}
+
+class ImagePainting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    image->Parent = &form;
+    image->SetBounds(8, 8, 640, 360);
+    loadBitmap(image->Bitmap, encodePicture(twoColourPicture(2, 1), "PNG"));
+  }
+  QImage painted() const { return image->widget()->grab().toImage(); }
+
+  TForm form{nullptr};
+  TImage* image = new TImage(&form);
+};
+
+TEST_F(ImagePainting, StretchCoversTheWholeArea) {
+  image->WrapMode = TImageWrapMode::Stretch;
+  const QImage shown = painted();
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(315, 355), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(325, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(635, 355), qRgb(0, 0, 255));
+}
+
+TEST_F(ImagePainting, FitKeepsTheProportionsCentred) {
+  image->WrapMode = TImageWrapMode::Fit;
+  const QImage shown = painted();
+  // 2:1 in 640 x 360 gives 640 x 320, from y 20 to 340.
+  EXPECT_NE(shown.pixel(5, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(5, 25), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(635, 335), qRgb(0, 0, 255));
+  EXPECT_NE(shown.pixel(635, 350), qRgb(0, 0, 255));
+}
+
+}  // namespace

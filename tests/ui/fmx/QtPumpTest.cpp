@@ -1,0 +1,152 @@
+// The message pump over Qt's loop: waiting in GetMessageA runs window events, a post from another
+// thread wakes it, quitting ends it, pumps nest, and posted work also runs from Qt's own loop.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Win32.h"
+#include "fmx/Fmx.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A bound for waits that only end when the code under test works; reaching it fails the test
+// instead of hanging it.
+constexpr auto kGiveUp = 30s;
+
+// Pumps as a waiting handler does until `done` holds; false when the quit message came first.
+template <typename Condition>
+bool pumpUntil(Condition done) {
+  MSG msg;
+  while (!done()) {
+    if (!GetMessageA(&msg, nullptr, 0, 0)) return false;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+class QtPump : public ::testing::Test {
+ protected:
+  void SetUp() override { win32::resetMessageQueue(); }
+  void TearDown() override {
+    if (worker.joinable()) worker.join();
+    win32::resetMessageQueue();
+  }
+
+  // Runs `work` on another thread once `ready` holds (or the bound passed).
+  template <typename Ready, typename Work>
+  void fromAnotherThread(Ready ready, Work work) {
+    worker = std::thread([ready, work] {
+      const auto deadline = std::chrono::steady_clock::now() + kGiveUp;
+      while (!ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+      work();
+    });
+  }
+
+  std::thread worker;
+};
+
+TEST_F(QtPump, PostFromAnotherThreadWakesAWaitingGetMessage) {
+  const std::thread::id uiThread = std::this_thread::get_id();
+  std::atomic<bool> ran{false};
+  std::thread::id ranOn;
+  fromAnotherThread([] { return true; },
+                    [&] { win32::postToUiThread([&] { ranOn = std::this_thread::get_id(); ran = true; }); });
+  EXPECT_TRUE(pumpUntil([&] { return ran.load(); }));
+  EXPECT_EQ(ranOn, uiThread);
+}
+
+TEST_F(QtPump, WaitingKeepsWindowEventsRunning) {
+  std::atomic<bool> windowEventRan{false};
+  bool windowEventBeforeWork = false;
+  bool workRan = false;
+  QMetaObject::invokeMethod(qApp, [&] { windowEventRan = true; }, Qt::QueuedConnection);
+  // The work is posted only after the window event ran, which needs the waiting pump to run it.
+  fromAnotherThread([&] { return windowEventRan.load(); },
+                    [&] { win32::postToUiThread([&] { windowEventBeforeWork = windowEventRan; workRan = true; }); });
+  EXPECT_TRUE(pumpUntil([&] { return workRan; }));
+  EXPECT_TRUE(windowEventBeforeWork);
+}
+
+TEST_F(QtPump, TimersFireWhileAPumpWaits) {
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.Interval = 5;
+  timer.OnTimer = [&ticks](TObject*) { ++ticks; };
+  EXPECT_TRUE(pumpUntil([&] { return ticks >= 3; }));
+}
+
+TEST_F(QtPump, QuitEndsAWaitingGetMessage) {
+  std::atomic<bool> waiting{false};
+  QMetaObject::invokeMethod(qApp, [&] { waiting = true; }, Qt::QueuedConnection);
+  fromAnotherThread([&] { return waiting.load(); }, [] { PostQuitMessage(0); });
+  MSG msg;
+  BOOL result = TRUE;
+  while (result) result = GetMessageA(&msg, nullptr, 0, 0);
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));  // and every later one
+}
+
+TEST_F(QtPump, PumpsNest) {
+  std::vector<String> order;
+  std::atomic<bool> outerStarted{false};
+  bool innerDone = false;
+  bool outerDone = false;
+  win32::postToUiThread([&] {
+    order.push_back("outer starts");
+    outerStarted = true;
+    EXPECT_TRUE(pumpUntil([&] { return innerDone; }));
+    order.push_back("outer ends");
+    outerDone = true;
+  });
+  fromAnotherThread([&] { return outerStarted.load(); },
+                    [&] { win32::postToUiThread([&] { order.push_back("inner"); innerDone = true; }); });
+  EXPECT_TRUE(pumpUntil([&] { return outerDone; }));
+  EXPECT_EQ(order, (std::vector<String>{"outer starts", "inner", "outer ends"}));
+}
+
+TEST_F(QtPump, QuitEndsNestedPumpsToo) {
+  bool innerEndedByQuit = false;
+  bool outerEnded = false;
+  win32::postToUiThread([&] {
+    innerEndedByQuit = !pumpUntil([] { return false; });
+    outerEnded = true;
+  });
+  win32::postToUiThread([] { PostQuitMessage(0); });
+  EXPECT_FALSE(pumpUntil([] { return false; }));
+  EXPECT_TRUE(innerEndedByQuit);
+  EXPECT_TRUE(outerEnded);
+}
+
+TEST_F(QtPump, PostedWorkRunsFromQtsOwnLoopWhenNobodyPumps) {
+  QEventLoop loop;
+  bool ran = false;
+  QTimer::singleShot(kGiveUp, &loop, &QEventLoop::quit);
+  fromAnotherThread([] { return true; }, [&] {
+    win32::postToUiThread([&] {
+      ran = true;
+      loop.quit();
+    });
+  });
+  loop.exec();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(QtPump, ProcessMessagesRunsWindowEventsAndPostedWork) {
+  bool windowEventRan = false;
+  bool workRan = false;
+  QMetaObject::invokeMethod(qApp, [&] { windowEventRan = true; }, Qt::QueuedConnection);
+  win32::postToUiThread([&] { workRan = true; });
+  Application->ProcessMessages();
+  EXPECT_TRUE(windowEventRan);
+  EXPECT_TRUE(workRan);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// UI tests run offscreen, with the application initialised once and dialogs recorded, not shown.
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+#include "DialogRecorder.h"
+#include "fmx/Fmx.h"
+
+namespace {
+
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Application->Initialize();
+    fmx::setDialogHook([](fmx::DialogKind kind, const String& text) { recordedDialogs().push_back({kind, text}); });
+  }
+};
+
+}  // namespace
+
+std::vector<RecordedDialog>& recordedDialogs() {
+  static std::vector<RecordedDialog> dialogs;
+  return dialogs;
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+  return RUN_ALL_TESTS();
+}
