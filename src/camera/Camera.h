@@ -13,8 +13,8 @@ class Camera : public CanonCamera, public NikonCamera {
   Camera(const Camera&) = delete;
   Camera& operator=(const Camera&) = delete;
 
-  char (*compressionTexts())[200] override;
-  char (*isoTexts())[200] override;
+  auto compressionTexts() -> char (*)[200] override;
+  auto isoTexts() -> char (*)[200] override;
   char* cameraName() override;
 
   void captureToMemory();
