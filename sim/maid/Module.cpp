@@ -131,12 +131,12 @@ std::int32_t Module::entryPoint(const Call& call) {
     case commandSet:
     case commandStart: {
       // Recorded before acting: the command's own callbacks may already read the records.
-      const std::size_t index = call.command == commandSet ? records.sets.size() : records.starts.size();
-      recordCommand(call, *object, resultNoError);
-      Outcome outcome = capabilityCommand(call, *object);
       auto& list = call.command == commandSet ? records.sets : records.starts;
-      if (index < list.size()) list[index].result = outcome.result;
-      return finish(call, std::move(outcome));
+      const std::size_t index = list.size();
+      recordCommand(call, *object, resultNoError);
+      const std::int32_t result = finish(call, capabilityCommand(call, *object));
+      if (index < list.size()) list[index].result = result;
+      return result;
     }
     default:
       complete(call, resultNotSupported);

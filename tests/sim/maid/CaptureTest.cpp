@@ -1,0 +1,326 @@
+// Taking pictures and delivering them: items, pieces that add up to the file, progress,
+// removal, two files per shot, extra deliveries, refused and failing deliveries.
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+
+#include "ModuleTest.h"
+
+namespace {
+
+std::vector<std::uint8_t> patternBytes(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  return bytes;
+}
+
+class CaptureTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    client.openSource(tree);
+  }
+
+  // Acquires the opened image data object; returns the completion's result.
+  std::int32_t acquire(MaidObject& data) {
+    maidtest::Completion completion;
+    EXPECT_EQ(client.start(data, capAcquire, &completion), resultPending);
+    return completion.result;
+  }
+
+  std::string itemName(MaidObject& item) {
+    std::array<char, 256> name{};
+    EXPECT_EQ(client.callAndWait(&item, commandGet, capName, typeTextRef, reinterpret_cast<MaidParam>(name.data())), 0);
+    return name.data();
+  }
+
+  maidtest::MaidClient::Tree tree;
+};
+
+TEST_F(CaptureTest, ACaptureAnnouncesItsItemToTheSource) {
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  ASSERT_EQ(sim.ItemCount(), 1u);
+  const std::uint32_t item = sim.ItemId(0);
+  EXPECT_NE(item, 0u);
+  EXPECT_TRUE(client.hasEvent(tree.source, eventAddChild, item));
+  EXPECT_TRUE(client.hasEvent(tree.source, eventCaptureComplete, 0));
+  EXPECT_EQ(client.children(tree.source), (std::vector<std::uint32_t>{item}));
+  MaidSimCommandRecord start{};
+  ASSERT_EQ(sim.GetStartRecord(0, &start), 0);
+  EXPECT_EQ(start.capability, capCapture);
+  EXPECT_EQ(start.result, resultPending);
+}
+
+TEST_F(CaptureTest, ADeliveryComesInPiecesThatAddUpToTheFile) {
+  const auto file = patternBytes(2500);
+  sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+  sim.SetDeliveryPieceSize(1000);
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), 0);
+
+  const auto& pieces = client.delivery.filePieces;
+  ASSERT_EQ(pieces.size(), 3u);
+  const std::uint32_t lengths[] = {1000, 1000, 500};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i].kind, dataKindFile | dataKindImage);
+    EXPECT_EQ(pieces[i].fileDataType, fileTypeJpeg);
+    EXPECT_EQ(pieces[i].totalLength, 2500u);
+    EXPECT_EQ(pieces[i].start, 1000u * i);
+    EXPECT_EQ(pieces[i].length, lengths[i]);
+    EXPECT_EQ(pieces[i].removeObject, 1);
+  }
+  EXPECT_EQ(client.delivery.fileBytes, file);
+  ASSERT_EQ(client.progress.size(), 3u);
+  EXPECT_EQ(client.progress.back().done, 2500u);
+  EXPECT_EQ(client.progress.back().total, 2500u);
+  EXPECT_EQ(client.progress.front().command, commandStart);
+  EXPECT_EQ(client.progress.front().param, capAcquire);
+  EXPECT_EQ(sim.LastDeliveredSize(), 2500u);
+}
+
+TEST_F(CaptureTest, ADeliveredItemWithRemovalLeavesTheCameraButItsRecordsStayOpen) {
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), 0);
+  EXPECT_EQ(sim.ItemCount(), 0u);
+  EXPECT_TRUE(client.children(tree.source).empty());
+  EXPECT_EQ(client.close(tree.item), 0);
+}
+
+TEST_F(CaptureTest, WithoutRemovalTheItemStays) {
+  sim.SetRemoveObject(0);
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), 0);
+  EXPECT_EQ(client.delivery.filePieces.back().removeObject, 0);
+  EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+TEST_F(CaptureTest, TheRenderedPictureIsARealJpegOfThePictureSize) {
+  sim.SetPictureSize(320, 200);
+  client.captureAndOpen(tree);
+  ASSERT_EQ(acquire(tree.image), 0);
+  const auto& jpeg = client.delivery.fileBytes;
+  ASSERT_GT(jpeg.size(), 100u);
+  tjhandle decoder = tjInitDecompress();
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colours = 0;
+  EXPECT_EQ(tjDecompressHeader3(decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width, &height,
+                                &subsampling, &colours),
+            0);
+  tjDestroy(decoder);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  std::vector<std::uint8_t> kept(sim.LastDeliveredSize());
+  ASSERT_EQ(sim.CopyLastDelivered(kept.data(), static_cast<std::uint32_t>(kept.size())), kept.size());
+  EXPECT_EQ(kept, jpeg);
+  EXPECT_EQ(itemName(tree.item), "DSC_0001.JPG");
+}
+
+TEST_F(CaptureTest, ARawPlusJpegQualityGivesANefItemThenAJpegItem) {
+  ASSERT_EQ(client.setUnsigned(tree.source, capCompression, 6), 0);  // "RAW + JPEG Fine"
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  const auto items = client.children(tree.source);
+  ASSERT_EQ(items.size(), 2u);
+
+  const std::uint32_t expectedTypes[] = {fileTypeNef, fileTypeJpeg};
+  const char* expectedNames[] = {"DSC_0001.NEF", "DSC_0001.JPG"};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    MaidObject item{};
+    MaidObject image{};
+    ASSERT_EQ(client.open(tree.source, items[i], item), 0);
+    ASSERT_EQ(client.open(item, dataKindImage, image), 0);
+    ASSERT_EQ(client.setDataCallback(image), 0);
+    client.delivery = {};
+    ASSERT_EQ(acquire(image), 0);
+    EXPECT_EQ(client.delivery.filePieces.front().fileDataType, expectedTypes[i]);
+    EXPECT_EQ(itemName(item), expectedNames[i]);
+    const auto& bytes = client.delivery.fileBytes;
+    ASSERT_GT(bytes.size(), 8u);
+    if (i == 0) {
+      EXPECT_EQ(std::memcmp(bytes.data(), "VDKRAW", 6), 0) << "our own RAW format";
+    } else {
+      EXPECT_EQ(bytes[0], 0xFF);
+      EXPECT_EQ(bytes[1], 0xD8);
+    }
+    ASSERT_EQ(client.close(item), 0);
+  }
+}
+
+TEST_F(CaptureTest, FileKindAndTypeCanBeChosen) {
+  for (std::uint32_t type : {1u, 2u, 3u, 4u, 0x100u, 0x101u}) {
+    sim.SetFileDataType(type);
+    sim.SetFileKind(dataKindFile | dataKindThumbnail);
+    client.delivery = {};
+    client.captureAndOpen(tree);
+    ASSERT_EQ(acquire(tree.image), 0);
+    EXPECT_EQ(client.delivery.filePieces.front().fileDataType, type);
+    EXPECT_EQ(client.delivery.filePieces.front().kind, dataKindFile | dataKindThumbnail);
+    ASSERT_EQ(client.close(tree.item), 0);
+    tree.item = {};
+    tree.image = {};
+  }
+}
+
+TEST_F(CaptureTest, ThumbnailAndLineDataFollowTheFileWhenAsked) {
+  sim.SetPictureSize(64, 40);
+  sim.SetDeliveryPieceSize(64 * 3 * 16);  // 16 rows
+  sim.SetThumbnailDelivery(1);
+  sim.SetLineDataDelivery(1);
+  client.captureAndOpen(tree);
+  ASSERT_EQ(acquire(tree.image), 0);
+
+  const auto& files = client.delivery.filePieces;
+  ASSERT_GE(files.size(), 2u);
+  EXPECT_EQ(files.front().kind, dataKindFile | dataKindImage);
+  EXPECT_EQ(files.back().kind, dataKindFile | dataKindThumbnail);
+  EXPECT_EQ(files.back().fileDataType, fileTypeJpeg);
+
+  const auto& lines = client.delivery.linePieces;
+  ASSERT_EQ(lines.size(), 3u);  // 16 + 16 + 8 rows
+  std::uint32_t rows = 0;
+  for (const MaidImageInfo& piece : lines) {
+    EXPECT_EQ(piece.kind, dataKindImage);
+    EXPECT_EQ(piece.width, 64u);
+    EXPECT_EQ(piece.height, 40u);
+    EXPECT_EQ(piece.rowBytes, 64u * 3);
+    EXPECT_EQ(piece.rectY, rows);
+    rows += piece.rectHeight;
+  }
+  EXPECT_EQ(rows, 40u);
+  EXPECT_EQ(client.delivery.lineBytes.size(), 64u * 40 * 3);
+}
+
+TEST_F(CaptureTest, ADataCallbackRefusalEndsTheDeliveryWithItsAnswer) {
+  sim.SetDeliveryPieceSize(100);
+  client.delivery.answer = resultFileCreateFailed;
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), resultFileCreateFailed);
+  EXPECT_EQ(client.delivery.filePieces.size(), 1u);
+  EXPECT_EQ(sim.ItemCount(), 1u) << "an undelivered item stays";
+}
+
+TEST_F(CaptureTest, AnInjectedDeliveryFailureStopsAfterTheGivenPieces) {
+  sim.SetDeliveryPieceSize(100);
+  sim.FailDelivery(2, resultUnexpectedError);
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), resultUnexpectedError);
+  EXPECT_EQ(client.delivery.filePieces.size(), 2u);
+  // The failure fires once.
+  client.delivery = {};
+  EXPECT_EQ(acquire(tree.image), 0);
+}
+
+TEST_F(CaptureTest, ADeliveryThatNeverCompletesStillDeliversItsPieces) {
+  sim.SetCompletion(commandStart, capAcquire, maidsimCompleteNever, 1);
+  client.captureAndOpen(tree);
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&tree.image, commandStart, capAcquire, typeNone, 0, &completion), resultPending);
+  for (int i = 0; i < 10; ++i) client.poll(&tree.image);
+  EXPECT_EQ(completion.count, 0);
+  EXPECT_FALSE(client.delivery.filePieces.empty());
+}
+
+TEST_F(CaptureTest, AcquireNeedsADataCallback) {
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  MaidObject item{};
+  MaidObject image{};
+  ASSERT_EQ(client.open(tree.source, client.children(tree.source)[0], item), 0);
+  ASSERT_EQ(client.open(item, dataKindImage, image), 0);
+  maidtest::Completion completion;
+  EXPECT_EQ(client.start(image, capAcquire, &completion), resultNotInitialized);
+  EXPECT_EQ(completion.result, resultNotInitialized);
+}
+
+TEST_F(CaptureTest, TheThumbnailDataObjectDeliversOnlyTheThumbnail) {
+  client.captureAndOpen(tree);
+  MaidObject thumbnail{};
+  ASSERT_EQ(client.open(tree.item, dataKindThumbnail, thumbnail), 0);
+  ASSERT_EQ(client.setDataCallback(thumbnail), 0);
+  ASSERT_EQ(acquire(thumbnail), 0);
+  ASSERT_FALSE(client.delivery.filePieces.empty());
+  EXPECT_EQ(client.delivery.filePieces.front().kind, dataKindFile | dataKindThumbnail);
+  EXPECT_EQ(client.delivery.filePieces.front().removeObject, 0);
+  EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+TEST_F(CaptureTest, ItemsThatNeverAppearLeaveTheListEmpty) {
+  sim.SetItemsAppear(0);
+  maidtest::Completion completion;
+  EXPECT_EQ(client.start(tree.source, capCapture, &completion), resultPending);
+  EXPECT_EQ(completion.result, 0);
+  EXPECT_TRUE(client.children(tree.source).empty());
+}
+
+TEST_F(CaptureTest, NewItemsCanClaimOtherDataKinds) {
+  sim.SetItemDataTypes(dataKindVideo | dataKindImage);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  MaidObject item{};
+  ASSERT_EQ(client.open(tree.source, client.children(tree.source)[0], item), 0);
+  std::uint32_t kinds = 0;
+  ASSERT_EQ(client.getUnsigned(item, capDataTypes, kinds), 0);
+  EXPECT_EQ(kinds, dataKindVideo | dataKindImage);
+}
+
+TEST_F(CaptureTest, RemoveTakesTheItemOffTheCameraAndIsRecorded) {
+  sim.SetFilesPerShot(2);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  const auto items = client.children(tree.source);
+  ASSERT_EQ(items.size(), 2u);
+  MaidObject item{};
+  ASSERT_EQ(client.open(tree.source, items[0], item), 0);
+  maidtest::Completion completion;
+  EXPECT_EQ(client.start(item, kNkMAIDCapability_Remove, &completion), resultPending);
+  EXPECT_EQ(completion.result, 0);
+  EXPECT_EQ(client.children(tree.source), (std::vector<std::uint32_t>{items[1]}));
+  ASSERT_EQ(sim.RemovedItemCount(), 1u);
+  EXPECT_EQ(sim.RemovedItem(0), items[0]);
+  EXPECT_EQ(client.start(item, kNkMAIDCapability_Remove), resultMissingObject) << "already gone";
+}
+
+TEST_F(CaptureTest, CaptureNoWaitCompletesBeforeTheShutterCloses) {
+  sim.SetTiming(200, 0, 0);
+  maidtest::Completion completion;
+  EXPECT_EQ(client.start(tree.source, capCaptureNoWait, &completion), resultPending);
+  EXPECT_EQ(completion.result, 0);
+  EXPECT_EQ(sim.ItemCount(), 0u);
+  sim.AdvanceClock(200'000);
+  client.poll(&tree.source);
+  EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+TEST_F(CaptureTest, CaptureWaitsForTheShutter) {
+  sim.SetTiming(150, 0, 0);
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&tree.source, commandStart, capCapture, typeNone, 0, &completion), resultPending);
+  for (int i = 0; i < 5; ++i) client.poll(&tree.source);
+  EXPECT_EQ(completion.count, 0);
+  sim.AdvanceClock(150'000);
+  client.poll(&tree.source);
+  EXPECT_EQ(completion.count, 1);
+  EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+TEST_F(CaptureTest, DeliveryIsPacedByTheTransferRate) {
+  const auto file = patternBytes(4000);
+  sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+  sim.SetDeliveryPieceSize(1000);
+  client.captureAndOpen(tree);
+  sim.SetTiming(0, 1'000'000, 0);  // a piece per millisecond
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&tree.image, commandStart, capAcquire, typeNone, 0, &completion), resultPending);
+  client.poll(&tree.image);
+  EXPECT_TRUE(client.delivery.filePieces.empty());
+  sim.AdvanceClock(2000);
+  client.poll(&tree.image);
+  EXPECT_EQ(client.delivery.filePieces.size(), 2u);
+  sim.AdvanceClock(2000);
+  client.poll(&tree.image);
+  EXPECT_EQ(client.delivery.filePieces.size(), 4u);
+  EXPECT_EQ(completion.count, 1);
+}
+
+}  // namespace

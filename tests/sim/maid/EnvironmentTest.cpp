@@ -1,0 +1,39 @@
+// The camera a person gets by hand: without Reset the module takes its camera from the
+// VENDRASKO_NIKON_* environment variables, read when it is first used (so: its own process).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "MaidClient.h"
+
+namespace {
+
+TEST(EnvironmentTest, TheModelTypeAndBatteryComeFromTheEnvironment) {
+  setenv("VENDRASKO_NIKON_MODEL", "Kestrel 55 Test", 1);
+  setenv("VENDRASKO_NIKON_TYPE", "42", 1);
+  setenv("VENDRASKO_NIKON_BATTERY", "-1", 1);
+  setenv("VENDRASKO_NIKON_FAST", "1", 1);
+  maidtest::MaidClient client;
+  maidtest::MaidClient::Tree tree;
+  client.openSource(tree);
+  std::array<char, 256> name{};
+  ASSERT_EQ(client.callAndWait(&tree.source, commandGet, capName, typeTextRef, reinterpret_cast<MaidParam>(name.data())), 0);
+  EXPECT_STREQ(name.data(), "Kestrel 55 Test");
+  std::uint32_t type = 0;
+  ASSERT_EQ(client.getUnsigned(tree.source, capCameraType, type), 0);
+  EXPECT_EQ(type, 42u);
+  std::int32_t battery = 0;
+  ASSERT_EQ(client.callAndWait(&tree.source, commandGet, capBatteryLevel, typeIntegerRef,
+                               reinterpret_cast<MaidParam>(&battery)),
+            0);
+  EXPECT_EQ(battery, -1);
+  // No delays: a full-size picture is there at the first poll.
+  maidtest::Completion completion;
+  ASSERT_EQ(client.start(tree.source, capCapture, &completion), resultPending);
+  EXPECT_EQ(completion.result, 0);
+  EXPECT_EQ(client.children(tree.source).size(), 1u);
+  ASSERT_EQ(client.close(tree.module), 0);
+}
+
+}  // namespace
