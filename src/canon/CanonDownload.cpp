@@ -5,6 +5,7 @@
 
 #include "BoundedCopy.h"
 #include "CanonCamera.h"
+#include "CanonDownload.h"
 #include "DebugPrintf.h"
 #include "DownloadWait.h"
 #include "SafeFileName.h"
@@ -51,6 +52,8 @@ void recordSavedName() {
 }
 
 }  // namespace
+
+void canon::forgetDeliveredStream() { deliveredStream = nullptr; }
 
 EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
   canon::debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));

@@ -4,6 +4,7 @@
 #include "BoundedCopy.h"
 #include "CanonCamera.h"
 #include "CanonCapacity.h"
+#include "CanonDownload.h"
 #include "camera/TransferState.h"
 #include "platform/win32/Win32.h"
 
@@ -46,7 +47,10 @@ CanonCamera::CanonCamera() {
   EdsGetPropertyData(camera, kEdsPropEvfOutputDevice, 0, sizeof savedOutputDevice, &savedOutputDevice);
 }
 
-CanonCamera::~CanonCamera() { EdsTerminateSDK(); }
+CanonCamera::~CanonCamera() {
+  EdsTerminateSDK();
+  canon::forgetDeliveredStream();
+}
 
 char (*CanonCamera::compressionTexts())[200] { return compressionTextTable; }
 

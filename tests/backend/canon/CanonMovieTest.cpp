@@ -1,0 +1,101 @@
+// Canon movie recording: settings at start and stop, and the movie file that follows.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "CanonFixture.h"
+#include "camera/TransferState.h"
+
+namespace {
+
+class CanonMovieTest : public CanonFixture {
+ protected:
+  void SetUp() override {
+    CanonFixture::SetUp();
+    ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropEvfOutputDevice, 0), kEdsOk);
+    open();
+    clearRecords();
+  }
+};
+
+TEST_F(CanonMovieTest, StartPreparesTheTransferAndRecords) {
+  imagesPerShot = 2;
+  downloadDone = 1;
+  camera->startMovie();
+  EXPECT_EQ(writesOf(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToCamera});
+  EXPECT_EQ(writesOf(kEdsPropRecord), std::vector<EdsUInt32>{kEdsRecordStart});
+  EXPECT_TRUE(movieMode);
+  EXPECT_EQ(fileto, 1);
+  EXPECT_EQ(imagesPerShot, 1);
+  EXPECT_EQ(downloadDone, 0);
+  EXPECT_EQ(imagesPending, 1);
+  EXPECT_EQ(debugText(), "");
+}
+
+TEST_F(CanonMovieTest, StartFailuresAreReported) {
+  EdsSimFailCallFor("EdsSetPropertyData", kEdsPropSaveTo, kEdsErrDeviceBusy, 1);
+  EdsSimFailCallFor("EdsSetPropertyData", kEdsPropRecord, kEdsErrDeviceBusy, 1);
+  camera->startMovie();
+  EXPECT_EQ(debugText(), "can't setup saveto target to CanonCamera\ncan't start movie\n");
+  EXPECT_TRUE(movieMode);
+}
+
+TEST_F(CanonMovieTest, WithoutLiveViewTheCameraScreenIsAddedAndTheSavedDevicePutBack) {
+  camera->startMovie();
+  EXPECT_EQ(writesOf(kEdsPropEvfOutputDevice), std::vector<EdsUInt32>{kEdsEvfOutputCamera});
+  clearRecords();
+  ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropEvfOutputDevice, 3), kEdsOk);
+  camera->stopMovie();
+  EXPECT_EQ(writesOf(kEdsPropRecord), std::vector<EdsUInt32>{kEdsRecordStop});
+  // Bit 2 cleared, then after 300 ms the device read at start-up (0).
+  EXPECT_EQ(writesOf(kEdsPropEvfOutputDevice), (std::vector<EdsUInt32>{1, 0}));
+  EXPECT_EQ(sleeps(), std::vector<DWORD>{300});
+}
+
+TEST_F(CanonMovieTest, WithLiveViewTheOutputDeviceIsLeftAlone) {
+  camera->startLiveView();
+  clearRecords();
+  liveViewOn = 1;
+  camera->startMovie();
+  camera->stopMovie();
+  EXPECT_TRUE(writesOf(kEdsPropEvfOutputDevice).empty());
+  EXPECT_TRUE(sleeps().empty());
+}
+
+TEST_F(CanonMovieTest, MovieFileArrivesInTheCurrentDirectory) {
+  camera->startMovie();
+  camera->stopMovie();
+  ASSERT_TRUE(pumpUntil([this] { return camera->isDownloadDone() != 0; }));
+  ASSERT_EQ(EdsSimObjectEventCount(), 1);
+  EdsSimObjectEventRecord event{};
+  EdsSimGetObjectEvent(0, &event);
+  const std::string name = event.fileName;
+  ASSERT_GE(name.size(), 4u);
+  std::string extension = name.substr(name.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(extension, ".mov") << name;
+  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{name});
+  // The camera's copy is gone (see below), so the file is checked for what a movie must be.
+  const std::vector<char> bytes = readFile(workDir / name);
+  ASSERT_GT(bytes.size(), 1000u);
+  EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp") << "a QuickTime movie";
+  EXPECT_STREQ(savedFileNames[0], name.c_str());
+  EXPECT_EQ(camera->isDownloadDone(), 1);
+  ASSERT_EQ(EdsSimDeletedItemCount(), 1) << "the movie item was passed to ordinal 22";
+  char deleted[256] = {};
+  EdsSimGetDeletedItem(0, deleted, sizeof deleted);
+  EXPECT_STREQ(deleted, name.c_str());
+}
+
+TEST_F(CanonMovieTest, PictureCaptureEndsMovieMode) {
+  camera->startMovie();
+  camera->stopMovie();
+  ASSERT_TRUE(pumpUntil([this] { return camera->isDownloadDone() != 0; }));
+  clearRecords();
+  camera->captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_FALSE(movieMode);
+  EXPECT_EQ(EdsSimDeletedItemCount(), 0) << "pictures stay on the card's side untouched";
+}
+
+}  // namespace

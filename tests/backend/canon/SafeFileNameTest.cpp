@@ -1,0 +1,46 @@
+// Camera file names reduced to plain names for the current directory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "canon/SafeFileName.h"
+
+namespace {
+
+std::string reduce(const std::string& name, std::size_t outSize = 100) {
+  char out[300];
+  canon::safeBaseName(name.c_str(), name.size() + 1, out, outSize);
+  return out;
+}
+
+TEST(SafeFileNameTest, KeepsAPlainName) { EXPECT_EQ(reduce("IMG_0001.JPG"), "IMG_0001.JPG"); }
+
+TEST(SafeFileNameTest, DropsDirectoryParts) {
+  EXPECT_EQ(reduce("../../escape.JPG"), "escape.JPG");
+  EXPECT_EQ(reduce("/etc/abs.CR2"), "abs.CR2");
+  EXPECT_EQ(reduce("..\\..\\win.MOV"), "win.MOV");
+  EXPECT_EQ(reduce("DCIM/100CANON/IMG_0002.JPG"), "IMG_0002.JPG");
+}
+
+TEST(SafeFileNameTest, DropsControlCharacters) { EXPECT_EQ(reduce("a\x01\x1f b\x7f.JPG"), "a b.JPG"); }
+
+TEST(SafeFileNameTest, GeneratesANameForNothingUsable) {
+  for (const char* name : {"", "..", ".", "dir/", "../..", "\x01\x02"}) {
+    const std::string reduced = reduce(name);
+    EXPECT_EQ(reduced.rfind("canon-item-", 0), 0u) << "for [" << name << "] got " << reduced;
+  }
+  EXPECT_NE(reduce(""), reduce("")) << "each generated name is new";
+}
+
+TEST(SafeFileNameTest, CutsToTheTarget) { EXPECT_EQ(reduce(std::string(150, 'x') + ".JPG", 100), std::string(99, 'x')); }
+
+TEST(SafeFileNameTest, ReadsNoFurtherThanTheNameCapacity) {
+  char unterminated[8];
+  std::memcpy(unterminated, "ABCDEFGH", 8);
+  char out[100];
+  canon::safeBaseName(unterminated, sizeof unterminated, out, sizeof out);
+  EXPECT_STREQ(out, "ABCDEFGH");
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Canon downloads against what the host can do with the same bytes in the same run: a 36 MB
+// RAW to a file beside plain fwrite, a full-size JPEG to memory beside memcpy. The simulated
+// library runs without delays, so what is measured is the program's download path.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EdsSim.h"
+#include "camera/TransferState.h"
+#include "canon/CanonCamera.h"
+#include "platform/win32/Win32.h"
+
+namespace {
+
+constexpr EdsUInt32 kLargeCr2 = 0x0064FF0F;
+constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
+
+struct Setup {
+  std::optional<CanonCamera> camera;
+  std::string rawName;
+  std::vector<char> raw;
+  std::string jpegName;
+  std::vector<char> jpeg;
+};
+
+Setup& setup() {
+  static Setup instance;
+  return instance;
+}
+
+std::vector<char> cardFile(const std::string& name) {
+  std::vector<char> data(static_cast<std::size_t>(EdsSimGetCardFile(0, name.c_str(), nullptr, 0)));
+  EdsSimGetCardFile(0, name.c_str(), data.data(), data.size());
+  return data;
+}
+
+// Takes one picture with the quality and keeps its file on the card for the downloads.
+void shoot(EdsUInt32 quality, const char* cardName, std::string& name, std::vector<char>& bytes) {
+  EdsSimSetPropertyValue(0, kEdsPropImageQuality, quality);
+  imagesPerShot = 1;
+  setup().camera->captureToMemory();
+  EdsSimObjectEventRecord event{};
+  EdsSimGetObjectEvent(EdsSimObjectEventCount() - 1, &event);
+  bytes = cardFile(event.fileName);
+  name = cardName;
+  EdsSimAddCardFile(0, cardName, bytes.data(), bytes.size());
+}
+
+// One announced file, downloaded the way a capture's wait does it.
+void downloadOnce(const std::string& name, std::int32_t toFile) {
+  fileto = toFile;
+  imagesPending = 1;
+  downloadDone = 0;
+  EdsSimPostObjectEvent(0, kEdsObjectEventDirItemCreated, name.c_str());
+  MSG msg;
+  while (!downloadDone && GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+}
+
+void BM_FwriteRaw(benchmark::State& state) {
+  const std::vector<char>& raw = setup().raw;
+  for (auto _ : state) {
+    std::FILE* file = std::fopen("fwrite-reference.CR2", "wb");
+    std::fwrite(raw.data(), 1, raw.size(), file);
+    std::fclose(file);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * raw.size()));
+}
+
+void BM_CanonRawToFile(benchmark::State& state) {
+  for (auto _ : state) downloadOnce(setup().rawName, 1);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * setup().raw.size()));
+}
+
+void BM_MemcpyJpeg(benchmark::State& state) {
+  const std::vector<char>& jpeg = setup().jpeg;
+  std::vector<char> target(jpeg.size());
+  for (auto _ : state) {
+    std::memcpy(target.data(), jpeg.data(), jpeg.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * jpeg.size()));
+}
+
+void BM_CanonJpegToMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    downloadOnce(setup().jpegName, 0);
+    benchmark::DoNotOptimize(deliveredPicture);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * setup().jpeg.size()));
+}
+
+BENCHMARK(BM_FwriteRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanonRawToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanonJpegToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the console output and remembers each benchmark's bytes per second.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto bytes = run.counters.find("bytes_per_second");
+      if (bytes != run.counters.end()) rates[run.benchmark_name()] = bytes->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+void printRatio(const RatioReporter& reporter, const char* measured, const char* reference, double target) {
+  const auto m = reporter.rates.find(measured);
+  const auto r = reporter.rates.find(reference);
+  if (m == reporter.rates.end() || r == reporter.rates.end() || r->second <= 0) return;
+  const double ratio = m->second / r->second;
+  std::fprintf(stderr, "%-22s / %-14s = %.2f (target %.2f) %s\n", measured, reference, ratio, target,
+              ratio >= target ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  std::string pattern = (std::filesystem::temp_directory_path() / "canon-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(pattern);
+  // The download's own diagnostics go to standard output and the debug output: silence both
+  // and report on standard error.
+  win32::setDebugSink([](const char*) {});
+  std::fflush(stdout);
+  const int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, STDOUT_FILENO);
+  close(devNull);
+
+  EdsSimReset();
+  EdsSimSetNoDelays();
+  EdsSimSetImageScale(1);
+  setup().camera.emplace();
+  shoot(kLargeCr2, "BENCH_RAW.CR2", setup().rawName, setup().raw);
+  shoot(kLargeJpegFine, "BENCH_JPEG.JPG", setup().jpegName, setup().jpeg);
+  std::fprintf(stderr, "RAW %zu bytes, JPEG %zu bytes\n", setup().raw.size(), setup().jpeg.size());
+
+  RatioReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printRatio(reporter, "BM_CanonRawToFile", "BM_FwriteRaw", 0.8);
+  printRatio(reporter, "BM_CanonJpegToMemory", "BM_MemcpyJpeg", 0.5);
+
+  setup().camera.reset();
+  EdsSimReset();
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(pattern);
+  benchmark::Shutdown();
+  return 0;
+}
