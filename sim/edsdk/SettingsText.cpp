@@ -13,28 +13,28 @@ constexpr std::array<std::pair<EdsUInt32, const char*>, 10> kWhiteBalanceNames{{
     {3, "Tungsten"}, {4, "Fluor"}, {5, "Flash"}, {6, "Custom"}, {9, "Kelvin"},
 }};
 
-std::string whiteBalanceName(EdsUInt32 value) {
+const char* whiteBalanceName(EdsUInt32 value) {
   for (const auto& [code, name] : kWhiteBalanceNames) {
     if (code == value) return name;
   }
-  return "#" + std::to_string(value);
-}
-
-std::string isoName(EdsUInt32 value) {
-  const int speed = isoSpeedOf(value);
-  if (speed == 0) return "Auto";
-  if (speed < 0) return "#" + std::to_string(value);
-  return std::to_string(speed);
+  return "?";
 }
 
 }  // namespace
 
 std::string describeSettings(const PropertyStore& properties) {
-  char quality[16];
-  std::snprintf(quality, sizeof quality, "%08X", properties.value(kEdsPropImageQuality));
-  return "ISO " + isoName(properties.value(kEdsPropIsoSpeed)) + "  WB " +
-         whiteBalanceName(properties.value(kEdsPropWhiteBalance)) + "  AF " +
-         std::to_string(properties.value(kEdsPropEvfAFMode)) + "  Q " + quality;
+  char iso[16];
+  const int speed = isoSpeedOf(properties.value(kEdsPropIsoSpeed));
+  if (speed > 0) {
+    std::snprintf(iso, sizeof iso, "%d", speed);
+  } else {
+    std::snprintf(iso, sizeof iso, "%s", speed == 0 ? "Auto" : "?");
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "ISO %s  WB %s  AF %u  Q %08X", iso,
+                whiteBalanceName(properties.value(kEdsPropWhiteBalance)), properties.value(kEdsPropEvfAFMode),
+                properties.value(kEdsPropImageQuality));
+  return line;
 }
 
 }  // namespace edsdk_sim

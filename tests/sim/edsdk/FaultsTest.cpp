@@ -19,6 +19,9 @@ struct FaultRow {
   EdsError (*call)(World&);
 };
 
+// Names the row in test output.
+void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.function; }
+
 EdsError noProgress(EdsUInt32, EdsVoid*, EdsBool*) { return kEdsOk; }
 EdsError noEvent(EdsObjectEvent, EdsBaseRef, EdsVoid*) { return kEdsOk; }
 

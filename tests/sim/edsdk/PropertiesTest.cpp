@@ -18,6 +18,9 @@ struct PropertyRow {
   EdsUInt32 size;
 };
 
+// Names the row in test output.
+void PrintTo(const PropertyRow& row, std::ostream* out) { *out << row.name; }
+
 class PropertySizeTest : public EdsTest, public ::testing::WithParamInterface<PropertyRow> {};
 
 TEST_P(PropertySizeTest, SizeAndTypeAsTheProgramReadsThem) {
@@ -49,6 +52,9 @@ struct ListRow {
   EdsPropertyID id;
   std::vector<EdsInt32> mustContain;
 };
+
+// Names the row in test output.
+void PrintTo(const ListRow& row, std::ostream* out) { *out << row.name; }
 
 class PropertyListTest : public EdsTest, public ::testing::WithParamInterface<ListRow> {};
 
