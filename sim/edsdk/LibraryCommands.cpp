@@ -5,6 +5,7 @@
 
 #include "ImagePlan.h"
 #include "Library.h"
+#include "SensorNoise.h"
 #include "SettingsText.h"
 
 namespace edsdk_sim {
@@ -28,6 +29,8 @@ struct Shot {
   simbody::SceneState scene;
   std::vector<ImagePlan> plans;
   std::vector<std::string> names;
+  int noiseAmplitude = 0;
+  std::uint64_t noiseSeed = 0;
   FileLocation location = FileLocation::ToHost;
   bool announce = true;
 };
@@ -126,6 +129,8 @@ EdsError Library::takePicture(int camera) {
   shot.readyAt = timeline_.nowMicros() + jittered(state_.timing.exposureMicros, target.random);
   shot.model = target.model;
   shot.scene = {target.model, describeSettings(target.properties), 0, static_cast<double>(shot.readyAt) / 1e6, true};
+  shot.noiseAmplitude = noiseAmplitudeForIso(isoSpeedOf(target.properties.value(kEdsPropIsoSpeed)));
+  shot.noiseSeed = target.random();
   shot.plans = planShot(target.properties.value(kEdsPropImageQuality), state_.scaleDivisor);
   const int number = target.card.takeFileNumber();
   for (const ImagePlan& plan : shot.plans) shot.names.push_back(takeFileName(target, number, "IMG", plan.extension));
@@ -140,6 +145,7 @@ EdsError Library::takePicture(int camera) {
     for (const ImagePlan& plan : shot.plans) {
       if (image.width != plan.width || image.height != plan.height) {
         tools.renderer.render(shot.scene, plan.width, plan.height, image);
+        addSensorNoise(image, shot.noiseAmplitude, shot.noiseSeed);
       }
       auto bytes = std::make_shared<Bytes>();
       if (plan.kind == FileKind::Raw) {

@@ -161,5 +161,34 @@ TEST_F(CaptureTest, ExposureTakesTheSetTimeOnTheCamerasClock) {
   EXPECT_LE(EdsSimClockMicros(), 1'220'000u);
 }
 
+TEST_F(CaptureTest, HigherIsoGivesNoisierLargerPictures) {
+  EdsCameraRef camera = openCamera();
+  prepareHostCapture(camera);
+  const EdsUInt32 low = 0x48;   // ISO 100
+  const EdsUInt32 high = 0x78;  // ISO 6400
+  ASSERT_EQ(EdsSetPropertyData(camera, kEdsPropIsoSpeed, 0, 4, &low), kEdsOk);
+  capture(camera, 1);
+  ASSERT_EQ(EdsSetPropertyData(camera, kEdsPropIsoSpeed, 0, 4, &high), kEdsOk);
+  capture(camera, 1);
+  EXPECT_GT(itemInfo(events[1].ref).size, itemInfo(events[0].ref).size * 3 / 2);
+}
+
+TEST_F(CaptureTest, TheSameSeedAndClockGiveTheSamePicture) {
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (int run = 0; run < 2; ++run) {
+    EdsSimReset();
+    EdsSimSetNoDelays();
+    ASSERT_EQ(EdsSimSetImageScale(kScale), kEdsOk);
+    EdsSimUseManualClock(42'000'000);
+    ASSERT_EQ(EdsSimSetSeed(0, 1234), kEdsOk);
+    events.clear();
+    EdsCameraRef camera = openCamera();
+    prepareHostCapture(camera);
+    capture(camera, 1);
+    pictures.push_back(downloadToMemory(events[0].ref));
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 }  // namespace
 }  // namespace edsdk_test
