@@ -1,6 +1,7 @@
 // The one instance of the simulated Canon library: its lock, its state and every operation of
 // the Canon interface. The exported functions only forward here; the test-control functions
-// reach the state through locked().
+// reach the state through locked(). Like the vendor's library, the Canon interface expects one
+// calling thread at a time; the library's own threads only render and post object events.
 #pragma once
 
 #include <array>

@@ -59,6 +59,7 @@ EdsError Library::deleteDirectoryItem(EdsDirectoryItemRef itemRef) {
 EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStreamRef streamRef) {
   std::shared_ptr<const Bytes> bytes;
   std::shared_ptr<Stream> stream;
+  ProgressRegistration progress;
   std::uint64_t bytesPerSecond = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -71,10 +72,10 @@ EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStrea
     if (size > file->bytes->size()) return kEdsErrInvalidParameter;
     bytes = file->bytes;
     stream = streamObject->stream;
+    progress = stream->progress;
     bytesPerSecond = state_.timing.transferBytesPerSecond;
   }
 
-  const ProgressRegistration progress = stream->progress;
   const auto report = [&progress](EdsUInt32 percent) {
     EdsBool cancel = 0;  // the camera finishes a transfer once started
     progress.callback(percent, progress.context, &cancel);
