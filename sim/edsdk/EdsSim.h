@@ -42,6 +42,8 @@ EdsError EdsSimSetSeed(int camera, std::uint64_t seed);
 
 // Makes `value` the property's current value without looking at its descriptor, so a value
 // that the descriptor does not list can be current. Battery level: 0..100, or kEdsBatteryOnMains.
+// Only the reported value changes: live view (0x500) and recording (0x510) start and stop only
+// through EdsSetPropertyData, as the program drives them.
 EdsError EdsSimSetPropertyValue(int camera, EdsPropertyID id, EdsUInt32 value);
 EdsError EdsSimGetPropertyValue(int camera, EdsPropertyID id, EdsUInt32* value);
 
