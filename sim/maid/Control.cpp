@@ -329,7 +329,7 @@ std::int32_t MaidSim_QueueEvent(std::uint32_t objectType, std::uint32_t id, std:
   return withModule([&](Module& m) -> std::int32_t {
     const maidsim::OpenObject* target = m.tree.find(objectType, id);
     if (target == nullptr) return resultMissingObject;
-    m.queueForPoll(target->record, event, static_cast<MaidParam>(data));
+    m.queueForPoll(target->record, event, static_cast<MaidParam>(data), Module::Filter::asQueued);
     return resultNoError;
   });
 }

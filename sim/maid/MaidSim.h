@@ -32,7 +32,8 @@
 //     serves the whole module). Events a command itself raises (add child after a capture or
 //     commandListChildren, table changes after a setting) are delivered before that command's
 //     completion, in the same poll, or inside the call when the command completes in the call.
-//   - An add-child event is skipped when the child is already open by then.
+//   - The module's own add-child events are skipped when the child is already open by then (or
+//     gone again); events queued by a test are delivered exactly as queued.
 //   - Live view on makes capLiveViewImage, capContrastAF and capMovieRecord appear in the source's
 //     table (event 4, eventCapChange, on the source); live view off removes them again (event 4).
 //     Movie recording takes the set bit from capLiveView while it runs (event 267 at start and at

@@ -253,11 +253,11 @@ void Module::dropJobsOfClosedObjects() {
 }
 
 void Module::raise(const MaidObject* target, std::uint32_t event, MaidParam data) {
-  events_.push_back({target, event, data, false});
+  events_.push_back({target, event, data, false, false});
 }
 
-void Module::queueForPoll(const MaidObject* target, std::uint32_t event, MaidParam data) {
-  events_.push_back({target, event, data, true});
+void Module::queueForPoll(const MaidObject* target, std::uint32_t event, MaidParam data, Filter filter) {
+  events_.push_back({target, event, data, true, filter == Filter::asQueued});
 }
 
 void Module::queueUserRequest(std::uint32_t type, std::uint32_t defaultAnswer, std::string prompt,
@@ -274,7 +274,7 @@ void Module::deliverEvents(bool polling) {
     events_.erase(due);
     const OpenObject* target = tree.find(event.target);
     if (target == nullptr || target->event.proc == nullptr) continue;
-    if (event.event == eventAddChild) {
+    if (event.event == eventAddChild && !event.asQueued) {
       const auto children = childrenOf(*target);
       const auto child = static_cast<std::uint32_t>(event.data);
       // A child already opened, or gone again, is not announced.

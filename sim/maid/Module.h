@@ -77,8 +77,10 @@ class Module {
   std::uint64_t now() const { return clock_->nowMicros(); }
   // Queues an event for an open object; delivered before the raising command completes.
   void raise(const MaidObject* target, std::uint32_t event, MaidParam data);
-  // Queues an event for a test: delivered at the next poll.
-  void queueForPoll(const MaidObject* target, std::uint32_t event, MaidParam data);
+  // Queues an event for the next poll. A test's event is delivered as it is; the camera's own
+  // add-child announcements are skipped when the child is open by then.
+  enum class Filter { asQueued, unlessChildOpen };
+  void queueForPoll(const MaidObject* target, std::uint32_t event, MaidParam data, Filter filter);
   void queueUserRequest(std::uint32_t type, std::uint32_t defaultAnswer, std::string prompt, std::string detail);
   OpenObject* openSource() { return tree.find(objectSource, MAIDSIM_ANY); }
   TableContext tableContext(const OpenObject& object) const;
@@ -113,6 +115,7 @@ class Module {
     std::uint32_t event;
     MaidParam data;
     bool awaitPoll;
+    bool asQueued;
   };
   struct PendingUserRequest {
     std::uint32_t type;

@@ -31,7 +31,7 @@ Outcome setCallback(Module& module, OpenObject& object, const Call& call) {
   // A camera already attached is announced once the module can tell someone.
   if (first && call.param == capEventCallback && object.type == objectModule && module.settings.present &&
       module.settings.announceSource) {
-    module.queueForPoll(object.record, eventAddChild, module.settings.sourceId);
+    module.queueForPoll(object.record, eventAddChild, module.settings.sourceId, Module::Filter::unlessChildOpen);
   }
   return done();
 }

@@ -50,6 +50,17 @@ TEST_F(EventsTest, AQueuedEventArrivesAtTheNextPollOnTheChosenObject) {
   EXPECT_EQ(client.events[0].data, static_cast<MaidParam>(0x1234567890ull));
 }
 
+TEST_F(EventsTest, AQueuedAddChildIsDeliveredEvenForAChildThatCannotExist) {
+  client.captureAndOpen(tree);
+  client.listen(tree.item);
+  ASSERT_EQ(sim.QueueEvent(objectDataObj, dataKindImage, eventAddChild, 5), 0);
+  ASSERT_EQ(sim.QueueEvent(objectItem, MAIDSIM_ANY, eventAddChild, dataKindImage), 0);
+  client.events.clear();
+  client.poll(&tree.module);
+  EXPECT_TRUE(client.hasEvent(tree.image, eventAddChild, 5));
+  EXPECT_TRUE(client.hasEvent(tree.item, eventAddChild, dataKindImage)) << "even though it is open";
+}
+
 TEST_F(EventsTest, EventsForObjectsThatAreNotOpenAreRefusedOrDropped) {
   EXPECT_EQ(sim.QueueEvent(objectItem, MAIDSIM_ANY, eventCapChange, 0), resultMissingObject);
   client.captureAndOpen(tree);
