@@ -105,13 +105,15 @@ BENCHMARK(BM_CanonRawToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonJpegToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the console output and remembers each benchmark's bytes per second.
+// Keeps the console output and remembers each benchmark's median bytes per second.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto bytes = run.counters.find("bytes_per_second");
-      if (bytes != run.counters.end()) rates[run.benchmark_name()] = bytes->second.value;
+      if (bytes != run.counters.end() && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        rates[run.run_name.function_name] = bytes->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -130,8 +132,16 @@ void printRatio(const RatioReporter& reporter, const char* measured, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Repeated and interleaved, so that the page cache's write-back hits the file writes of both
+  // sides alike; the ratios compare medians. Arguments given on the command line come later and win.
+  std::vector<char*> arguments{argv[0]};
+  std::string defaults[] = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                            "--benchmark_report_aggregates_only=true"};
+  for (std::string& option : defaults) arguments.push_back(option.data());
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
 
   std::string pattern = (std::filesystem::temp_directory_path() / "canon-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
