@@ -2,6 +2,7 @@
 // and the completion callback that ends a wait.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "MaidTree.h"
 #include "camera/TransferState.h"
@@ -41,7 +42,8 @@ bool pollAsync(MaidObject* object) {
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target) {
   for (std::uint32_t polls = 0; *counter < target; ++polls) {
     if (polls >= NikonWaitLimits::commandPolls) return WaitEnd::timedOut;
-    if (!pollAsync(object)) return WaitEnd::pollFailed;
+    // The failing poll may still have delivered the completion.
+    if (!pollAsync(object)) return *counter >= target ? WaitEnd::completed : WaitEnd::pollFailed;
     Sleep(10);
   }
   return WaitEnd::completed;
@@ -57,7 +59,7 @@ std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_
   const WaitEnd end = waitForCompletion(object, &counter, 1);
   // A completion that comes after we stopped waiting must not write into this frame; the record
   // stays with the module, which releases it through the callback.
-  if (end != WaitEnd::completed) record->counter = nullptr;
+  if (end != WaitEnd::completed) abandonCompletion(record);
   return end == WaitEnd::timedOut ? resultWaitAbandoned : result;
 }
 
@@ -122,12 +124,11 @@ bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   const std::int32_t result =
       callEntryPoint(record->object, commandStart, capability, typeNone, 0, onCommandComplete, completion);
   if (!isAcceptedStartResult(result)) {
-    // Not completed yet: a late completion must not write into this frame.
-    if (counter == 0) completion->counter = nullptr;
+    if (counter == 0) abandonCompletion(completion);
     return false;
   }
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
-  if (end != WaitEnd::completed) completion->counter = nullptr;
+  if (end != WaitEnd::completed) abandonCompletion(completion);
   return end != WaitEnd::timedOut;
 }
 
@@ -140,5 +141,33 @@ void onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, 
   if (command == commandStart && param == capAcquire && record->delivery != nullptr && fileto == 0) {
     std::printf("will not touch pfdeliver");
   }
+  forgetKept(record);
   std::free(record);
+}
+
+void abandonCompletion(CompletionRecord* record) {
+  record->counter = nullptr;
+  keepUntilModuleReleased(record, std::free);
+}
+
+namespace {
+struct KeptBlock {
+  void* block;
+  void (*release)(void*);
+};
+std::vector<KeptBlock>& keptBlocks() {
+  static std::vector<KeptBlock> blocks;
+  return blocks;
+}
+}  // namespace
+
+void keepUntilModuleReleased(void* block, void (*release)(void*)) { keptBlocks().push_back({block, release}); }
+
+void forgetKept(void* block) {
+  std::erase_if(keptBlocks(), [block](const KeptBlock& kept) { return kept.block == block; });
+}
+
+void releaseKept() {
+  for (const KeptBlock& kept : keptBlocks()) kept.release(kept.block);
+  keptBlocks().clear();
 }

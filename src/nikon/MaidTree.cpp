@@ -52,6 +52,14 @@ RefObj** takeChildren(RefObj* record, std::uint32_t* count) {
   return children;
 }
 
+// The children from `first` on become the record's children again, after any it has now.
+void giveBackChildren(RefObj* record, RefObj** children, std::uint32_t first, std::uint32_t count) {
+  for (std::uint32_t i = first; i < count; ++i) {
+    if (resizeChildren(record, record->childCount + 1)) record->children[record->childCount++] = children[i];
+  }
+  std::free(children);
+}
+
 bool setCallback(RefObj* record, std::uint32_t capability, void* procedure) {
   if (!capabilityAllows(record, capability, opSet)) return true;
   MaidCallback callback{procedure, record};
@@ -212,13 +220,26 @@ bool closeObjectTree(RefObj* module) {
       std::uint32_t dataCount = 0;
       RefObj** dataObjects = takeChildren(item, &dataCount);
       for (std::uint32_t d = 0; d < dataCount; ++d) {
-        if (!closeAndRelease(dataObjects[d])) return false;
+        if (!closeAndRelease(dataObjects[d])) {
+          // What is still open goes back into the tree, to be released when the module is gone.
+          giveBackChildren(item, dataObjects, d, dataCount);
+          giveBackChildren(source, items, i, itemCount);
+          giveBackChildren(module, sources, s, sourceCount);
+          return false;
+        }
       }
       std::free(dataObjects);
-      if (!closeAndRelease(item)) return false;
+      if (!closeAndRelease(item)) {
+        giveBackChildren(source, items, i, itemCount);
+        giveBackChildren(module, sources, s, sourceCount);
+        return false;
+      }
     }
     std::free(items);
-    if (!closeAndRelease(source)) return false;
+    if (!closeAndRelease(source)) {
+      giveBackChildren(module, sources, s, sourceCount);
+      return false;
+    }
   }
   std::free(sources);
 
@@ -232,4 +253,10 @@ bool closeObjectTree(RefObj* module) {
   module->childCount = 0;
   module->capCount = 0;
   return true;
+}
+
+void releaseRecordTree(RefObj* record) {
+  if (record == nullptr) return;
+  for (std::uint32_t i = 0; i < record->childCount; ++i) releaseRecordTree(record->children[i]);
+  releaseRecord(record);
 }

@@ -86,9 +86,23 @@ bool closeChild(RefObj* parent, std::uint32_t id);
 bool installCallbacks(RefObj* record);
 bool removeCallbacks(RefObj* record);
 bool closeObjectTree(RefObj* module);
+// Releases the records of a tree without telling the module (it is gone already): what a failed
+// closeObjectTree left behind, and the record itself.
+void releaseRecordTree(RefObj* record);
+
+// Memory the module may still use after the program stopped waiting for it (the completion
+// record of an abandoned command, the delivery record of a data callback that could not be
+// removed). It is released once the module is gone; onCommandComplete forgets a record it
+// releases itself.
+void keepUntilModuleReleased(void* block, void (*release)(void*));
+void forgetKept(void* block);
+void releaseKept();
 
 void onCommandComplete(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                        MaidParam data, MaidRef reference, std::int32_t result);
+// The caller stops waiting for the command of this record before its completion ran: the
+// callback must not count any more, and the record is kept until the module is gone.
+void abandonCompletion(CompletionRecord* record);
 
 // Pointers and records travel to the module as a "value or pointer" parameter.
 template <typename T>

@@ -24,10 +24,7 @@ bool NikonCamera::openModule() {
   }
   // What a failed start-up loaded is released again, so that destruction finds nothing to do.
   auto fail = [this] {
-    releaseModuleRecord();
-    if (moduleLibrary != nullptr) FreeLibrary(moduleLibrary);
-    moduleLibrary = nullptr;
-    maidEntryPoint = nullptr;
+    releaseModule();
     return false;
   };
   if (!loadModuleLibrary(path)) {
@@ -116,23 +113,21 @@ void NikonCamera::openFirstSource() {
   }
 }
 
-void NikonCamera::releaseModuleRecord() {
-  if (moduleRecord == nullptr) return;
-  std::free(moduleRecord->object);
-  std::free(moduleRecord->caps);
-  std::free(moduleRecord->children);
-  std::free(moduleRecord);
+void NikonCamera::releaseModule() {
+  if (moduleLibrary != nullptr) FreeLibrary(moduleLibrary);
+  moduleLibrary = nullptr;
+  maidEntryPoint = nullptr;
+  // Nothing can call back any more: what the module still held goes too.
+  releaseKept();
+  releaseRecordTree(moduleRecord);
   moduleRecord = nullptr;
+  sourceRecord = nullptr;
 }
 
 NikonCamera::~NikonCamera() {
   if (moduleRecord == nullptr) return;
   if (!closeObjectTree(moduleRecord)) OutputDebugStringA("Module object can not be closed.\n");
-  FreeLibrary(moduleLibrary);
-  moduleLibrary = nullptr;
-  maidEntryPoint = nullptr;
-  releaseModuleRecord();
-  sourceRecord = nullptr;
+  releaseModule();
   OutputDebugStringA("This sample program has terminated.\n");
 }
 

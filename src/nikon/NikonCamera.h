@@ -81,7 +81,8 @@ class NikonCamera {
  private:
   bool openModule();
   void openFirstSource();
-  void releaseModuleRecord();
+  // Releases the library, then everything the program kept for it, then the records.
+  void releaseModule();
 
   std::int32_t loadTextList(std::uint32_t capability, char* slots, std::size_t slotCount, std::size_t slotSize,
                             std::int32_t& count, std::int32_t& current);

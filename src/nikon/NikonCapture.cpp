@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint32_t imageDataObject = 1;
 
+void releaseDeliveryBlock(void* block) { releaseDeliveryRecord(static_cast<DeliveryRecord*>(block)); }
+
 void setSaveToCamera(RefObj* source) {
   if (source == nullptr || !setCapability(source->object, capSaveMedia, typeUnsigned, 1)) {
     OutputDebugStringA("set save to sdram failed\n");
@@ -81,17 +83,19 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
   if (!startCapability(image->object, capAcquire, onCommandComplete, completion)) {
     OutputDebugStringA("Command _CapStart failed\n");
     std::printf("g_bFileRemoved is %s\n", g_bFileRemoved ? "true" : "false");
+    if (counter == 0) abandonCompletion(completion);
     // The data callback stays set, so its record stays too.
-    if (counter == 0) completion->counter = nullptr;
+    keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
   const WaitEnd end = waitForCompletion(image->object, &counter, 1);
-  if (end != WaitEnd::completed) completion->counter = nullptr;
+  if (end != WaitEnd::completed) abandonCompletion(completion);
 
   // The wait may have let the module close the item and its data object.
   image = findChild(findChild(source, itemId), imageDataObject);
-  if (image != nullptr) {
-    if (!setCapability(image->object, capDataCallback, typeNone, 0)) return false;
+  if (image != nullptr && !setCapability(image->object, capDataCallback, typeNone, 0)) {
+    keepUntilModuleReleased(delivery, releaseDeliveryBlock);
+    return false;
   }
   // The module no longer delivers into the record.
   releaseDeliveryRecord(delivery);

@@ -1,0 +1,235 @@
+// Taking pictures into files and into memory, and the two-camera halves.
+#include <string>
+
+#include "NikonTestSupport.h"
+#include "camera/TransferState.h"
+
+namespace nikontest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class CaptureTest : public NikonTest {
+ protected:
+  void SetUp() override {
+    NikonTest::SetUp();
+    prepareModule();
+    openCamera();
+    ASSERT_EQ(camera->nikonPresent, 1);
+    clearDebug();
+    clearSleeps();
+  }
+
+  std::string captureToFile() {
+    return captureStdout([this] { camera->captureToFile(); });
+  }
+
+  std::string lastDelivered() const {
+    std::string bytes(sim.LastDeliveredSize(), '\0');
+    sim.CopyLastDelivered(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+  }
+
+  // A picture of `size` bytes that shows its order: a piece out of place changes it.
+  static std::string numberedBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + i / 4096) & 0xFF);
+    return bytes;
+  }
+};
+
+TEST_F(CaptureTest, APictureToFileLandsInTheFirstNumberedFile) {
+  const std::string out = captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(fileto, 1);
+  EXPECT_EQ(transfered, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+  EXPECT_STREQ(savedFileNames[1], "");
+  EXPECT_EQ(savedFileCount, 1);
+  ASSERT_TRUE(fileExists("Image001.jpg"));
+  EXPECT_EQ(readFile("Image001.jpg"), lastDelivered());
+  EXPECT_EQ(readFile("Image001.jpg").substr(0, 2), "\xFF\xD8");
+
+  const auto saveMedia = setRecordsOf(capSaveMedia);
+  ASSERT_EQ(saveMedia.size(), 1u);
+  EXPECT_EQ(saveMedia[0].value, 1);
+  EXPECT_EQ(startRecordsOf(capCapture).size(), 1u);
+  EXPECT_EQ(sleepCount(800), 1);
+  EXPECT_THAT(out, HasSubstr("0. Exit\nSelect (1, 0)\n>"));
+  // The item's add-child events opened its data objects before the capture looked for them.
+  EXPECT_THAT(out, Not(HasSubstr("Image object is opened.")));
+  EXPECT_THAT(out, HasSubstr("ulDataType: 0001\n"));
+  EXPECT_THAT(debugText(), HasSubstr("1. Internal ID = "));
+  EXPECT_THAT(debugText(), HasSubstr("entering waiting download loop\n"));
+  EXPECT_THAT(debugText(), HasSubstr("exiting waiting download loop\n"));
+  EXPECT_THAT(debugText(), HasSubstr("dataproc entered transfered:0 fileto:1\n"));
+}
+
+TEST_F(CaptureTest, TheModulesRemovalRequestClosesTheItem) {
+  const std::string out = captureToFile();
+  EXPECT_THAT(out, HasSubstr("removing child"));
+  EXPECT_EQ(camera->sourceRecord->childCount, 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectDataObj), 0u);
+}
+
+TEST_F(CaptureTest, WithoutRemovalTheItemStaysOpen) {
+  sim.SetRemoveObject(0);
+  const std::string out = captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_THAT(out, Not(HasSubstr("removing child")));
+  ASSERT_EQ(camera->sourceRecord->childCount, 1u);
+  EXPECT_NE(findChild(camera->sourceRecord->children[0], dataKindImage), nullptr);
+  EXPECT_EQ(sim.OpenObjectCount(objectDataObj), 2u) << "image and thumbnail, as the item announced them";
+}
+
+TEST_F(CaptureTest, NoPictureExpectedMeansNothingIsFetched) {
+  imagesPerShot = 0;
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+  EXPECT_THAT(filesHere(), ElementsAre("Type0021.md3"));
+}
+
+TEST_F(CaptureTest, TwoPicturesPerShotAreFetchedInTwoPasses) {
+  ASSERT_EQ(sim.SetValue(capCompression, 6), 0);  // RAW + JPEG Fine
+  imagesPerShot = 2;
+  const std::string out = captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image001.nef");
+  EXPECT_STREQ(savedFileNames[1], "Image001.jpg");
+  EXPECT_EQ(startRecordsOf(capAcquire).size(), 2u);
+  EXPECT_THAT(out, HasSubstr("0. Exit\nSelect (1-2, 0)\n>"));
+}
+
+TEST_F(CaptureTest, PicturesAreNumberedByTypeAfterTheFilesPresent) {
+  writeFile("Image001.nef", "old");
+  writeFile("Image002.nef", "old");
+  ASSERT_EQ(sim.SetValue(capCompression, 6), 0);
+  imagesPerShot = 2;
+  captureToFile();
+  EXPECT_STREQ(savedFileNames[0], "Image003.nef");
+  EXPECT_STREQ(savedFileNames[1], "Image001.jpg");
+  EXPECT_EQ(readFile("Image001.nef"), "old");
+  EXPECT_TRUE(fileExists("Image003.nef"));
+  EXPECT_TRUE(fileExists("Image001.jpg"));
+}
+
+TEST_F(CaptureTest, ADeliveryInPiecesIsAssembledInOrder) {
+  const std::string picture = numberedBytes(2 * 1024 * 1024 + 12345);
+  sim.SetPictureBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
+  sim.SetDeliveryPieceSize(256 * 1024);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_TRUE(readFile("Image001.jpg") == picture);
+}
+
+TEST_F(CaptureTest, APictureToMemoryIsHandedToTheWindow) {
+  const std::string picture = numberedBytes(700000);
+  sim.SetPictureBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
+  const std::string out = captureStdout([this] { camera->captureToMemory(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(fileto, 0);
+  EXPECT_EQ(deliveredSize, 700000);
+  ASSERT_NE(deliveredPicture, nullptr);
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(deliveredPicture), 700000) == picture);
+  EXPECT_THAT(filesHere(), ElementsAre("Type0021.md3"));
+  EXPECT_THAT(out, HasSubstr("will not touch pfdeliver"));
+
+  // The next picture replaces it.
+  captureStdout([this] { camera->captureToMemory(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(deliveredSize, 700000);
+}
+
+TEST_F(CaptureTest, AFailedReleaseIsACaptureError) {
+  sim.FailCommand(commandStart, capCapture, resultDeviceBusy, 1);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("cature error\n"));
+  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+}
+
+TEST_F(CaptureTest, AFailedSaveMediaSettingIsOnlyReported) {
+  sim.FailCommand(commandSet, capSaveMedia, resultNotSupported, 1);
+  captureToFile();
+  EXPECT_THAT(debugText(), HasSubstr("set save to sdram failed\n"));
+  EXPECT_EQ(camera->captureSucceeded, 1);
+}
+
+TEST_F(CaptureTest, AFailedAcquireStartEndsTheCapture) {
+  sim.FailCommand(commandStart, capAcquire, resultNotSupported, 1);
+  const std::string out = captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("Command _CapStart failed\n"));
+  EXPECT_THAT(out, HasSubstr("g_bFileRemoved is false\n"));
+}
+
+TEST_F(CaptureTest, AnItemThatNeverAppearsEndsAsCaptureError) {
+  NikonWaitLimits::itemWaitMs = 0;
+  sim.SetItemsAppear(0);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("There is no item.\n"));
+}
+
+TEST_F(CaptureTest, AnItemWithoutImageDataEndsAsCaptureError) {
+  sim.SetItemDataTypes(dataKindThumbnail);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+}
+
+TEST_F(CaptureTest, ADeliveryThatNeverArrivesEndsAsCaptureError) {
+  NikonWaitLimits::deliveryWaitMs = 30;
+  sim.FailDelivery(0, resultNoError);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(debugText(), HasSubstr("exiting waiting download loop\n"));
+}
+
+TEST_F(CaptureTest, AnAcquireThatNeverCompletesEndsAsCaptureError) {
+  NikonWaitLimits::commandPolls = 20;
+  sim.SetCompletion(commandStart, capAcquire, maidsimCompleteNever, 0);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
+}
+
+TEST_F(CaptureTest, AQuitEndsTheWaitForTheDelivery) {
+  sim.FailDelivery(0, resultNoError);
+  PostQuitMessage(0);
+  captureToFile();
+  EXPECT_THAT(debugText(), HasSubstr("exiting waiting download loop\n"));
+}
+
+TEST_F(CaptureTest, TheTwoCameraHalvesReleaseThenFetch) {
+  camera->releaseForBoth();
+  EXPECT_EQ(startRecordsOf(capCaptureNoWait).size(), 1u);
+  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+  EXPECT_EQ(setRecordsOf(capSaveMedia).size(), 1u);
+
+  // As the Canon capture to file leaves them.
+  fileto = 1;
+  transfered = 0;
+  savedFileCount = 1;
+  std::snprintf(savedFileNames[0], sizeof savedFileNames[0], "IMG_0001.JPG");
+  captureStdout([this] { camera->downloadForBoth(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+  EXPECT_TRUE(fileExists("Image001.jpg"));
+}
+
+TEST_F(CaptureTest, AFailedTwoCameraReleaseIsACaptureError) {
+  camera->captureSucceeded = 1;
+  sim.FailCommand(commandStart, capCaptureNoWait, resultDeviceBusy, 1);
+  camera->releaseForBoth();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("cature error\n"));
+}
+
+}  // namespace
+}  // namespace nikontest

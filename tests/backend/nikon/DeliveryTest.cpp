@@ -1,0 +1,183 @@
+// The data callback on its own: pieces, file names, memory hand-over and refused deliveries.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "NikonTestSupport.h"
+#include "camera/TransferState.h"
+#include "nikon/NikonDelivery.h"
+
+namespace nikontest {
+namespace {
+
+using ::testing::ElementsAre;
+
+class DeliveryTest : public NikonTest {
+ protected:
+  void SetUp() override {
+    NikonTest::SetUp();
+    fileto = 1;
+  }
+  void TearDown() override {
+    std::free(record.buffer);
+    NikonTest::TearDown();
+  }
+
+  std::int32_t deliverFile(std::uint32_t kind, std::uint32_t fileType, const std::string& piece, std::uint32_t total,
+                           bool removeObject = false) {
+    MaidFileInfo info{kind, fileType, total, record.offset, static_cast<std::uint32_t>(piece.size()), 0,
+                      removeObject ? 1 : 0};
+    return dataproc(&record, &info, const_cast<char*>(piece.data()));
+  }
+
+  std::int32_t deliverLines(std::uint32_t kind, std::uint32_t rowBytes, std::uint32_t height,
+                            std::uint32_t rectHeight, const std::string& rows) {
+    MaidImageInfo info{};
+    info.kind = kind;
+    info.rowBytes = rowBytes;
+    info.height = height;
+    info.rectHeight = rectHeight;
+    return dataproc(&record, &info, const_cast<char*>(rows.data()));
+  }
+
+  DeliveryRecord record{};
+};
+
+TEST_F(DeliveryTest, PiecesAreAssembledAndWrittenOnlyAfterTheLast) {
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abc", 9), 0);
+  EXPECT_EQ(record.offset, 3u);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), 0);
+  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ghi", 9), 0);
+  EXPECT_EQ(readFile("Image001.jpg"), "abcdefghi");
+  EXPECT_EQ(transfered, 1);
+  EXPECT_EQ(record.buffer, nullptr);
+  EXPECT_EQ(record.offset, 0u);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+  EXPECT_EQ(savedFileCount, 1);
+  EXPECT_EQ(debugText(),
+            "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:0 fileto:1\n"
+            "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:0 fileto:1\n"
+            "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:1 fileto:1\n");
+}
+
+// File names by kind and file type.
+struct FileName {
+  std::uint32_t kind;
+  std::uint32_t fileType;
+  const char* name;
+};
+
+class FileNameTest : public DeliveryTest, public ::testing::WithParamInterface<FileName> {};
+
+TEST_P(FileNameTest, NamesByKindAndType) {
+  EXPECT_EQ(deliverFile(GetParam().kind, GetParam().fileType, "data", 4), 0);
+  EXPECT_THAT(filesHere(), ElementsAre(GetParam().name));
+  EXPECT_STREQ(savedFileNames[0], GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
+                         ::testing::Values(FileName{0x11, 1, "Image001.jpg"}, FileName{0x11, 2, "Image001.tif"},
+                                           FileName{0x11, 4, "Image001.nef"}, FileName{0x11, 0x101, "Image001.ndf"},
+                                           FileName{0x11, 3, "Image001.dat"}, FileName{0x11, 0x100, "Image001.dat"},
+                                           FileName{0x19, 1, "Image001.jpg"}, FileName{0x18, 1, "Thumb001.jpg"},
+                                           FileName{0x10, 4, "Unknown001.nef"}, FileName{0x12, 0, "Unknown001.dat"}));
+
+TEST_F(DeliveryTest, LineDataIsRawAndNotListed) {
+  EXPECT_EQ(deliverLines(0x1, 4, 3, 2, "rowsrows"), 0);
+  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_EQ(deliverLines(0x1, 4, 3, 1, "last"), 0);
+  EXPECT_THAT(filesHere(), ElementsAre("Image001.raw"));
+  EXPECT_EQ(readFile("Image001.raw"), "rowsrowslast");
+  EXPECT_STREQ(savedFileNames[0], "");
+  EXPECT_EQ(savedFileCount, 0);
+  EXPECT_EQ(transfered, 1);
+}
+
+TEST_F(DeliveryTest, NumbersSkipTheFilesPresent) {
+  writeFile("Image001.nef", "1");
+  writeFile("Image002.nef", "2");
+  writeFile("Image001.jpg.bak", "x");
+  EXPECT_EQ(deliverFile(0x11, fileTypeNef, "nef", 3), 0);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "jpg", 3), 0);
+  EXPECT_STREQ(savedFileNames[0], "Image003.nef");
+  EXPECT_STREQ(savedFileNames[1], "Image001.jpg");
+  EXPECT_EQ(readFile("Image001.nef"), "1");
+}
+
+TEST_F(DeliveryTest, AThirdFileOfAShotIsWrittenButNotListed) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "j", 1), 0);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+  EXPECT_STREQ(savedFileNames[1], "Image002.jpg");
+  EXPECT_TRUE(fileExists("Image003.jpg"));
+}
+
+TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
+  for (int number = 1; number <= 0xFFFF; ++number) {
+    char name[30];
+    std::snprintf(name, sizeof name, "Image%03d.jpg", number);
+    std::FILE* file = std::fopen(name, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "late", 4), resultFileCreateFailed);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_FALSE(fileExists("Image000.jpg"));
+}
+
+TEST_F(DeliveryTest, AFileThatCannotBeCreatedIsRefused) {
+  ASSERT_EQ(symlink("missing-folder/x", "Image001.jpg"), 0);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "data", 4), resultFileCreateFailed);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_STREQ(savedFileNames[0], "");
+}
+
+TEST_F(DeliveryTest, APieceRunningPastTheWholeSizeIsRefused) {
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abcd", 6), 0);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "efgh", 6), resultOutOfMemory);
+  EXPECT_EQ(record.offset, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record.buffer), 4), "abcd");
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ef", 6), 0) << "a fitting piece still completes it";
+  EXPECT_EQ(readFile("Image001.jpg"), "abcdef");
+}
+
+TEST_F(DeliveryTest, AWholeSizeThatGrowsMidwayIsRefused) {
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abcd", 6), 0);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "efghij", 100), resultOutOfMemory);
+  EXPECT_EQ(record.offset, 4u);
+}
+
+TEST_F(DeliveryTest, AWholeSizeOfZeroIsRefused) {
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "", 0), resultOutOfMemory);
+  EXPECT_EQ(deliverLines(0x1, 0, 10, 10, ""), resultOutOfMemory);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(filesHere(), ElementsAre());
+}
+
+TEST_F(DeliveryTest, InMemoryThePictureGoesToTheWindow) {
+  fileto = 0;
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "pic", 7), 0);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ture", 7), 0);
+  ASSERT_NE(deliveredPicture, nullptr);
+  EXPECT_EQ(deliveredSize, 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 7), "picture");
+  EXPECT_EQ(record.buffer, nullptr) << "the buffer is the window's now";
+  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_EQ(transfered, 1);
+
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "next", 4), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 4), "next");
+}
+
+TEST_F(DeliveryTest, TheModulesRemovalRequestCountsForImagesOnly) {
+  EXPECT_EQ(deliverFile(0x18, fileTypeJpeg, "t", 1, true), 0);
+  EXPECT_FALSE(g_bFileRemoved);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "i", 1, true), 0);
+  EXPECT_TRUE(g_bFileRemoved);
+}
+
+}  // namespace
+}  // namespace nikontest

@@ -1,0 +1,183 @@
+// Movie recording and the transfer of the movie into MovieDataNNN.mov.
+#include <string>
+
+#include "NikonTestSupport.h"
+#include "camera/TransferState.h"
+
+namespace nikontest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::uint32_t movieBytes = 12000000;
+
+class MovieTest : public NikonTest {
+ protected:
+  void SetUp() override {
+    NikonTest::SetUp();
+    prepareModule();
+    openCamera();
+    ASSERT_EQ(camera->nikonPresent, 1);
+    sim.SetMovieSize(movieBytes);
+    camera->startMovie();
+    clearDebug();
+    clearSleeps();
+  }
+
+  std::string stopMovie() {
+    return captureStdout([this] { camera->stopMovie(); });
+  }
+
+  std::string recordedMovie(std::uint32_t size) const {
+    std::string bytes(size, '\0');
+    sim.CopyMovie(0, bytes.data(), size);
+    return bytes;
+  }
+};
+
+TEST_F(MovieTest, StartingSwitchesLiveViewAndRecordingOn) {
+  EXPECT_EQ(sim.GetValue(capLiveView), 1);
+  EXPECT_EQ(sim.GetValue(capMovieRecord), 1);
+  stopMovie();
+  EXPECT_EQ(sim.GetValue(capLiveView), 0);
+  clearDebug();
+  camera->startMovie();
+  EXPECT_EQ(debugText(), "LiveViewOn!\nRecoding movie started\n");
+}
+
+TEST_F(MovieTest, TheMovieIsWrittenToTheFirstFreeFileAndRemovedFromTheCamera) {
+  const std::string out = stopMovie();
+  EXPECT_EQ(sim.GetValue(capMovieRecord), 0);
+  EXPECT_EQ(transfered, 1);
+  EXPECT_STREQ(savedFileNames[0], "MovieData001.mov");
+  ASSERT_EQ(sim.MovieSize(), movieBytes);
+  EXPECT_TRUE(readFile("MovieData001.mov") == recordedMovie(movieBytes));
+  ASSERT_EQ(sim.RemovedItemCount(), 1u);
+  EXPECT_EQ(sim.ItemCount(), 0u);
+  EXPECT_EQ(camera->sourceRecord->childCount, 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+  EXPECT_THAT(out, HasSubstr("1. Internal ID = "));
+  EXPECT_THAT(out, HasSubstr("0. Exit\nSelect (1, 0)\n>"));
+  // The source's add-child event opened the item and its data objects before the stop looked.
+  EXPECT_THAT(out, Not(HasSubstr("Item object is opened.")));
+  EXPECT_THAT(debugText(), HasSubstr("Movie Stopped!\n"));
+  EXPECT_THAT(debugText(), Not(HasSubstr("Movie Object is opened.\n")));
+  EXPECT_THAT(debugText(), HasSubstr("Please press the Ctrl+C to cancel.\nMovieData001.mov was saved.\n"));
+}
+
+TEST_F(MovieTest, TheMovieMovesInPiecesOfFiveMebibytes) {
+  // Only the pieces wait for a poll, so the sleeps count the pieces.
+  sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
+  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
+  stopMovie();
+  EXPECT_EQ(sleepCount(10), 3);
+  EXPECT_EQ(readFile("MovieData001.mov").size(), movieBytes);
+}
+
+TEST_F(MovieTest, NumbersSkipTheMoviesPresent) {
+  writeFile("MovieData001.mov", "one");
+  writeFile("MovieData002.mov", "two");
+  stopMovie();
+  EXPECT_STREQ(savedFileNames[0], "MovieData003.mov");
+  EXPECT_EQ(readFile("MovieData001.mov"), "one");
+  EXPECT_EQ(readFile("MovieData003.mov").size(), movieBytes);
+}
+
+TEST_F(MovieTest, WithoutTheWindowsLiveViewTheCamerasLiveViewEnds) {
+  liveViewOn = 0;
+  stopMovie();
+  EXPECT_EQ(sim.GetValue(capLiveView), 0);
+  EXPECT_THAT(debugText(), HasSubstr("LiveViewOff!\n"));
+}
+
+TEST_F(MovieTest, TheWindowsLiveViewKeepsTheCamerasLiveView) {
+  liveViewOn = 1;
+  stopMovie();
+  EXPECT_EQ(sim.GetValue(capLiveView), 1);
+  EXPECT_THAT(debugText(), Not(HasSubstr("LiveViewOff!\n")));
+}
+
+TEST_F(MovieTest, AnItemWithImageDataIsNoMovie) {
+  sim.SetItemDataTypes(dataKindImage | dataKindVideo);
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("inconsistent error in movie handling"));
+  EXPECT_EQ(transfered, 1);
+  EXPECT_FALSE(fileExists("MovieData001.mov"));
+  EXPECT_EQ(sim.RemovedItemCount(), 0u);
+}
+
+TEST_F(MovieTest, CtrlCCancelsAndKeepsThePartialFile) {
+  // Ctrl+C arrives while the first piece is on its way: only the pieces wait for a poll.
+  sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
+  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
+  onSleep = [&](DWORD) {
+    if (cancelRequested == 0) win32::raiseConsoleCtrlEvent(CTRL_C_EVENT);
+  };
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("Get Video image was canceled.\n"));
+  EXPECT_THAT(debugText(), Not(HasSubstr("was saved.")));
+  EXPECT_STREQ(savedFileNames[0], "MovieData001.mov");
+  EXPECT_EQ(readFile("MovieData001.mov").size(), 0x500000u);
+  EXPECT_EQ(cancelRequested, 0);
+  EXPECT_EQ(transfered, 1);
+  EXPECT_EQ(sim.RemovedItemCount(), 1u) << "a cancelled transfer counts as done";
+  EXPECT_FALSE(win32::raiseConsoleCtrlEvent(CTRL_C_EVENT)) << "the handler is removed again";
+}
+
+TEST_F(MovieTest, PiecesThatStopAdvancingEndTheTransfer) {
+  NikonWaitLimits::emptyMoviePieces = 4;
+  sim.SetMoviePieces(1024 * 1024, 2);
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("get video image failed"));
+  EXPECT_EQ(transfered, 1);
+  EXPECT_EQ(readFile("MovieData001.mov").size(), 2u * 1024 * 1024) << "what was written stays";
+  EXPECT_EQ(sim.RemovedItemCount(), 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+}
+
+TEST_F(MovieTest, AFailedPieceEndsTheTransfer) {
+  sim.FailCommand(commandGetArray, capMovieData, resultDeviceBusy, 1);
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("get video image failed"));
+  EXPECT_EQ(transfered, 1);
+  EXPECT_EQ(sim.RemovedItemCount(), 0u);
+}
+
+TEST_F(MovieTest, AFailedRemovalIsReported) {
+  sim.FailCommand(commandStart, kNkMAIDCapability_Remove, resultDeviceBusy, 1);
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("kNkMAIDCapability_Remove failed 0\n"));
+  EXPECT_STREQ(savedFileNames[0], "MovieData001.mov");
+}
+
+TEST_F(MovieTest, AMovieItemThatNeverAppearsEndsTheWait) {
+  NikonWaitLimits::itemWaitMs = 0;
+  sim.SetItemsAppear(0);
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("There is no item.\n"));
+  EXPECT_EQ(transfered, 1);
+  EXPECT_FALSE(fileExists("MovieData001.mov"));
+}
+
+TEST_F(MovieTest, ACameraThatCannotStopSaysSoAndGoesOn) {
+  sim.DropCapabilityOperations(objectSource, capMovieRecord, opSet);
+  sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0);
+  pollModule();
+  stopMovie();
+  EXPECT_THAT(debugText(), HasSubstr("something bad happened\n"));
+  EXPECT_EQ(transfered, 1);
+}
+
+TEST_F(MovieTest, ACameraWithoutRecordingEndsAtOnce) {
+  sim.RemoveCapability(objectSource, capMovieRecord);
+  sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0);
+  pollModule();
+  clearDebug();
+  stopMovie();
+  EXPECT_EQ(debugText(), "getcapinfo failed\n");
+  EXPECT_EQ(transfered, 1);
+}
+
+}  // namespace
+}  // namespace nikontest

@@ -1,0 +1,81 @@
+// What the Nikon back-end tests share: a fresh current directory per test holding the module
+// stand-in as the program finds it, the stand-in's control functions, and the captured debug
+// output, standard output and sleeps.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nikon/NikonCamera.h"
+#include "sim/maid/MaidSim.h"
+
+namespace nikontest {
+
+// Runs `action` with standard output redirected and returns what it printed.
+std::string captureStdout(const std::function<void()>& action);
+
+// Writes `bytes` to a file in the current directory.
+void writeFile(const std::string& name, const std::string& bytes);
+std::string readFile(const std::string& name);
+bool fileExists(const std::string& name);
+// Names of the files in the current directory, sorted.
+std::vector<std::string> filesHere();
+
+// The directory every test runs in, created empty in the system's temporary folder.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+class NikonTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Copies the built module stand-in into the current directory under `name`.
+  static void installModule(const std::string& name = "Type0021.md3");
+  // Loads the installed module as the program will (the same file, so the same camera) and
+  // resets the simulated camera to its test defaults.
+  void loadSimulator(const std::string& name = "Type0021.md3");
+  // installModule + loadSimulator.
+  void prepareModule();
+  // Constructs the back end; its standard output is captured into constructorStdout.
+  NikonCamera& openCamera();
+  void closeCamera();
+
+  std::string debugText() const;
+  void clearDebug() { debugOutput.clear(); }
+  int sleepCount(DWORD milliseconds) const;
+  void clearSleeps() { sleeps.clear(); }
+  // One commandPollAsync on the module object: delivers queued events and requests.
+  void pollModule();
+
+  // The set records the module received for `capability`, oldest first.
+  std::vector<MaidSimCommandRecord> setRecordsOf(std::uint32_t capability) const;
+  std::vector<MaidSimCommandRecord> startRecordsOf(std::uint32_t capability) const;
+
+  ScratchDirectory directory;
+  MaidSimApi sim{};
+  HMODULE simModule = nullptr;
+  std::optional<NikonCamera> camera;
+  std::string constructorStdout;
+  std::string debugOutput;
+  std::vector<DWORD> sleeps;
+  // Runs at every Sleep the back end requests (after it was recorded).
+  std::function<void(DWORD)> onSleep;
+};
+
+}  // namespace nikontest

@@ -1,0 +1,197 @@
+// Nikon transfers against a plain file write of the same bytes in the same run: a 25 MB NEF
+// delivered in 1 MiB pieces into a file, and a 12 MB movie moved in 5 MiB pieces. The module
+// stand-in runs without delays and sleeps are skipped, so what is measured is the program's
+// own path: the capture with its data callback, and the movie transfer.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "camera/TransferState.h"
+#include "nikon/MaidTree.h"
+#include "nikon/NikonCamera.h"
+#include "nikon/NikonLiveView.h"
+#include "platform/win32/Win32.h"
+#include "sim/maid/MaidSim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t nefBytes = 25 * 1000 * 1000;
+constexpr std::uint32_t movieBytes = 12 * 1000 * 1000;
+
+struct Setup {
+  std::string directory;
+  HMODULE module = nullptr;
+  MaidSimApi sim{};
+  std::optional<NikonCamera> camera;
+  std::vector<char> nef;
+  std::vector<char> movie;
+};
+
+Setup& setup() {
+  static Setup instance;
+  return instance;
+}
+
+std::vector<char> patternBytes(std::size_t size) {
+  std::vector<char> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 65536) & 0xFF);
+  return bytes;
+}
+
+void writeReference(const char* name, const std::vector<char>& bytes) {
+  std::FILE* file = std::fopen(name, "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+void BM_FwriteNef(benchmark::State& state) {
+  for (auto _ : state) {
+    writeReference("reference.nef", setup().nef);
+    state.PauseTiming();
+    fs::remove("reference.nef");
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nefBytes));
+}
+
+void BM_NikonNefToFile(benchmark::State& state) {
+  NikonCamera& camera = *setup().camera;
+  imagesPerShot = 1;
+  for (auto _ : state) {
+    // The window's own messages keep its pump turning; one stands in for them here.
+    win32::postToUiThread([] {});
+    camera.captureToFile();
+    state.PauseTiming();
+    if (camera.captureSucceeded != 1) state.SkipWithError("capture failed");
+    fs::remove("Image001.nef");
+    win32::resetMessageQueue();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nefBytes));
+}
+
+void BM_FwriteMovie(benchmark::State& state) {
+  for (auto _ : state) {
+    writeReference("reference.mov", setup().movie);
+    state.PauseTiming();
+    fs::remove("reference.mov");
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movieBytes));
+}
+
+// Records a movie and opens its item and movie data object, as the movie stop does before
+// the transfer.
+RefObj* prepareMovieObject(NikonCamera& camera, std::uint32_t& itemId) {
+  camera.startMovie();
+  setCapability(camera.sourceRecord->object, capMovieRecord, typeUnsigned, 0);
+  itemId = setup().sim.ItemId(setup().sim.ItemCount() - 1);
+  if (findChild(camera.sourceRecord, itemId) == nullptr) openChild(camera.sourceRecord, itemId);
+  RefObj* item = findChild(camera.sourceRecord, itemId);
+  if (item == nullptr) return nullptr;
+  if (findChild(item, 4) == nullptr) openChild(item, 4);
+  return findChild(item, 4);
+}
+
+void BM_NikonMovieToFile(benchmark::State& state) {
+  NikonCamera& camera = *setup().camera;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::uint32_t itemId = 0;
+    RefObj* movie = prepareMovieObject(camera, itemId);
+    if (movie == nullptr) state.SkipWithError("no movie object");
+    state.ResumeTiming();
+    if (saveMovieData(movie, capMovieData) != 1) state.SkipWithError("transfer failed");
+    state.PauseTiming();
+    startProcessAndWait(findChild(camera.sourceRecord, itemId), kNkMAIDCapability_Remove);
+    closeChild(camera.sourceRecord, itemId);
+    fs::remove("MovieData001.mov");
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movieBytes));
+}
+
+BENCHMARK(BM_FwriteNef)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NikonNefToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FwriteMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NikonMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the console output and remembers each benchmark's bytes per second.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto bytes = run.counters.find("bytes_per_second");
+      if (bytes != run.counters.end()) rates[run.benchmark_name()] = bytes->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+bool openStandIn() {
+  Setup& s = setup();
+  std::string pattern = (fs::temp_directory_path() / "nikon-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return false;
+  s.directory = pattern;
+  fs::current_path(s.directory);
+  fs::copy_file(MAID_MODULE_PATH, "Type0021.md3");
+  s.module = LoadLibraryA("Type0021.md3");
+  if (s.module == nullptr || !maidSimResolve(s.sim, s.module, GetProcAddress)) return false;
+  s.sim.Reset();
+  s.nef = patternBytes(nefBytes);
+  s.sim.SetFileDataType(fileTypeNef);
+  s.sim.SetPictureBytes(s.nef.data(), static_cast<std::uint32_t>(s.nef.size()));
+  s.sim.SetDeliveryPieceSize(1024 * 1024);
+  s.sim.SetMovieSize(movieBytes);
+  s.movie = patternBytes(movieBytes);
+
+  win32::setSleepHook([](DWORD) {});
+  win32::setDebugSink([](const char*) {});
+  s.camera.emplace();
+  return s.camera->nikonPresent == 1;
+}
+
+void closeStandIn() {
+  Setup& s = setup();
+  s.camera.reset();
+  FreeLibrary(s.module);
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(s.directory);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // The program's diagnostics on standard output would drown the report, which goes to
+  // standard error instead.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  if (!openStandIn()) {
+    std::cerr << "the module stand-in could not be opened\n";
+    return 1;
+  }
+  RatioReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  closeStandIn();
+
+  const auto ratio = [&](const char* program, const char* reference) {
+    const double base = reporter.rates[reference];
+    return base > 0 ? reporter.rates[program] / base : 0.0;
+  };
+  std::fprintf(stderr, "NEF to file / fwrite:   %.2f (target at least 0.8)\n", ratio("BM_NikonNefToFile", "BM_FwriteNef"));
+  std::fprintf(stderr, "movie to file / fwrite: %.2f (target at least 0.8)\n",
+               ratio("BM_NikonMovieToFile", "BM_FwriteMovie"));
+  return 0;
+}
