@@ -63,7 +63,9 @@ class TimerThread {
       auto next = timers_.begin();
       for (auto it = timers_.begin(); it != timers_.end(); ++it)
         if (it->second.due < next->second.due) next = it;
-      if (changed_.wait_until(lock, next->second.due) != std::cv_status::timeout) continue;
+      // A copy: KillTimer may erase the entry while this thread waits.
+      const Clock::time_point due = next->second.due;
+      if (changed_.wait_until(lock, due) != std::cv_status::timeout) continue;
       const Clock::time_point now = Clock::now();
       for (auto& [id, timer] : timers_) {
         if (timer.due > now) continue;
