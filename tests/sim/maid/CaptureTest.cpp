@@ -183,11 +183,12 @@ TEST_F(CaptureTest, ThumbnailAndLineDataFollowTheFileWhenAsked) {
   ASSERT_EQ(lines.size(), 3u);  // 16 + 16 + 8 rows
   std::uint32_t rows = 0;
   for (const MaidImageInfo& piece : lines) {
-    EXPECT_EQ(piece.kind, dataKindImage);
-    EXPECT_EQ(piece.width, 64u);
-    EXPECT_EQ(piece.height, 40u);
-    EXPECT_EQ(piece.rowBytes, 64u * 3);
-    EXPECT_EQ(piece.rectY, rows);
+    // Packed fields are read by value: a reference to them would be misaligned.
+    EXPECT_EQ(std::uint32_t{piece.kind}, dataKindImage);
+    EXPECT_EQ(std::uint32_t{piece.width}, 64u);
+    EXPECT_EQ(std::uint32_t{piece.height}, 40u);
+    EXPECT_EQ(std::uint32_t{piece.rowBytes}, 64u * 3);
+    EXPECT_EQ(std::uint32_t{piece.rectY}, rows);
     rows += piece.rectHeight;
   }
   EXPECT_EQ(rows, 40u);
