@@ -53,7 +53,14 @@
 //     -123, a null data pointer -121, a buffer smaller than the module must fill -125, a table
 //     read whose count differs from the table's -124, a capability the object lacks or an
 //     operation its entry does not allow -126, a value outside the list -122, opening a child
-//     that is already open or does not exist -120.
+//     that is already open or does not exist -120, opening a second module -127.
+//   - Closing an object drops its pending commands without calling their completions (their
+//     callers may be gone); closing the source also ends live view and a recording.
+//
+// Environment variables read on first use when no test has called Reset (never by the program):
+//   VENDRASKO_NIKON_CAMERA=0 no camera attached; VENDRASKO_NIKON_MODEL camera name;
+//   VENDRASKO_NIKON_TYPE camera type (69); VENDRASKO_NIKON_BATTERY level, -1 mains (87);
+//   VENDRASKO_NIKON_FAST=1 every delay zero; VENDRASKO_NIKON_SEED generator seed.
 #pragma once
 
 #include "nikon/Maid.h"
