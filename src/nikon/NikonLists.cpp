@@ -39,14 +39,16 @@ std::uint8_t* readEnumeration(MaidObject* object, std::uint32_t capability, Maid
 
 std::int32_t NikonCamera::loadTextList(std::uint32_t capability, char* slots, std::size_t slotCount,
                                        std::size_t slotSize, std::int32_t& count, std::int32_t& current) {
-  const MaidCapInfo* entry = findCapability(sourceRecord, capability);
-  if (entry == nullptr || (entry->operations & opGet) == 0) return 0;
+  const MaidCapInfo* found = findCapability(sourceRecord, capability);
+  if (found == nullptr || (found->operations & opGet) == 0) return 0;
+  // A copy: events during the waits below may replace the table the entry lives in.
+  const MaidCapInfo entry = *found;
   MaidEnum enumeration{};
   std::size_t size = 0;
   std::uint8_t* buffer = readEnumeration(sourceRecord->object, capability, enumeration, size);
   if (buffer == nullptr) return 0;
 
-  nikon::debugPrintf("[%s]\n", entry->description);
+  nikon::debugPrintf("[%s]\n", entry.description);
   count = 0;
   // The texts lie back to back; a last one without its terminator ends at the buffer's end.
   const std::size_t end = std::min<std::size_t>(enumeration.elements, size);
@@ -98,8 +100,9 @@ bool NikonCamera::setImageSize(std::int32_t index) { return setListIndex(capImag
 bool NikonCamera::setWhiteBalance(std::int32_t index) { return setListIndex(capWhiteBalance, index); }
 
 void NikonCamera::loadAFModeList() {
-  const MaidCapInfo* entry = findCapability(sourceRecord, capAFMode);
-  if (entry == nullptr || entry->type != capTypeEnum || (entry->operations & opGet) == 0) return;
+  const MaidCapInfo* found = findCapability(sourceRecord, capAFMode);
+  if (found == nullptr || found->type != capTypeEnum || (found->operations & opGet) == 0) return;
+  const MaidCapInfo entry = *found;  // the table may be replaced during the waits below
   MaidEnum enumeration{};
   std::size_t size = 0;
   std::int32_t elements = -1;
@@ -111,7 +114,7 @@ void NikonCamera::loadAFModeList() {
   }
   if (buffer == nullptr) return;
 
-  nikon::debugPrintf("[%s]\n", entry->description);
+  nikon::debugPrintf("[%s]\n", entry.description);
   nikon::debugPrintf("Current Setting: %ld\n", static_cast<long>(enumeration.value + 1));
   const std::int32_t readable = std::min<std::int32_t>(nofafmode, static_cast<std::int32_t>(size / 4));
   for (std::int32_t i = 0; i < readable; ++i) {

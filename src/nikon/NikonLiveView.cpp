@@ -55,11 +55,12 @@ void NikonCamera::stopLiveView() {
 }
 
 bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {
-  const MaidCapInfo* entry = findCapability(record, capability);
-  if (entry == nullptr || entry->type != capTypeArray) return false;
-  if ((entry->operations & opGet) == 0) return false;
+  const MaidCapInfo* found = findCapability(record, capability);
+  if (found == nullptr || found->type != capTypeArray) return false;
+  const MaidCapInfo entry = *found;  // the table may be replaced during the waits below
+  if ((entry.operations & opGet) == 0) return false;
   if (callAndWait(record->object, commandGet, capability, typeArrayRef, asParam(array)) != resultNoError) return false;
-  if ((entry->operations & opGetArray) == 0) return false;
+  if ((entry.operations & opGetArray) == 0) return false;
   const std::size_t bytes = static_cast<std::size_t>(array->elementSize) * array->elements;
   array->data = std::malloc(std::max<std::size_t>(bytes, 1));
   if (array->data == nullptr) return false;
@@ -68,7 +69,7 @@ bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* a
     array->data = nullptr;
     return false;
   }
-  std::printf("[%s]\n", entry->description);
+  std::printf("[%s]\n", entry.description);
   return true;
 }
 

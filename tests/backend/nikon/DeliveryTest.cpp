@@ -71,6 +71,8 @@ struct FileName {
   const char* name;
 };
 
+void PrintTo(const FileName& name, std::ostream* out) { *out << name.name; }
+
 class FileNameTest : public DeliveryTest, public ::testing::WithParamInterface<FileName> {};
 
 TEST_P(FileNameTest, NamesByKindAndType) {

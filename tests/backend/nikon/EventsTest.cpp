@@ -45,6 +45,8 @@ struct EventRow {
   const char* data_;
 };
 
+void PrintTo(const EventRow& row, std::ostream* out) { *out << row.name; }
+
 class EventTableTest : public EventsTest, public ::testing::WithParamInterface<EventRow> {};
 
 TEST_P(EventTableTest, EachObjectTypePrintsItsText) {

@@ -45,6 +45,16 @@ TEST_F(ListsTest, TheIsoListHoldsTheCamerasTextsAndCurrentEntry) {
   EXPECT_THAT(debugText(), HasSubstr("[" + std::string(entry->description) + "]\n"));
 }
 
+TEST_F(ListsTest, ATableChangeDuringTheReadIsHarmless) {
+  // Delivered in the first poll of the read: the source's table is replaced under it.
+  sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0);
+  EXPECT_EQ(camera->loadIsoList(), 2);
+  EXPECT_EQ(camera->isoCount, 21);
+  sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0);
+  camera->loadAFModeList();
+  EXPECT_EQ(camera->nofafmode, 3);
+}
+
 TEST_F(ListsTest, CurrentIsoIndexFourGivesFive) {
   ASSERT_EQ(sim.SetValue(capIsoSensitivity, 4), 0);
   EXPECT_EQ(camera->loadIsoList(), 5);
@@ -79,6 +89,8 @@ struct ListBounds {
   int slots;
   std::size_t slotSize;
 };
+
+void PrintTo(const ListBounds& list, std::ostream* out) { *out << list.name; }
 
 class ListBoundsTest : public ListsTest, public ::testing::WithParamInterface<ListBounds> {
  protected:
@@ -151,6 +163,8 @@ struct Setter {
   std::uint32_t capability;
   bool (NikonCamera::*set)(std::int32_t);
 };
+
+void PrintTo(const Setter& setter, std::ostream* out) { *out << setter.name; }
 
 class SetterTest : public ListsTest, public ::testing::WithParamInterface<Setter> {};
 

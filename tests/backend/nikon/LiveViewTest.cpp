@@ -76,6 +76,13 @@ TEST_F(LiveViewTest, TypeSixtyNineSkipsItsHeader) {
   EXPECT_EQ(out, "[" + std::string(entry->description) + "]\n");
 }
 
+TEST_F(LiveViewTest, ATableChangeDuringTheFetchIsHarmless) {
+  sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0);
+  const std::string out = fetch();
+  ASSERT_NE(nikonLiveViewData, nullptr);
+  EXPECT_THAT(out, HasSubstr("]\n"));
+}
+
 TEST_F(LiveViewTest, OtherTypesTakeTheWholeImage) {
   sim.SetCameraType(70);
   cameratype = 70;

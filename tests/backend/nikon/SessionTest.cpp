@@ -167,6 +167,8 @@ struct StartUpFailure {
   const char* texts;
 };
 
+void PrintTo(const StartUpFailure& failure, std::ostream* out) { *out << failure.name; }
+
 class StartUpFailureTest : public SessionTest, public ::testing::WithParamInterface<StartUpFailure> {};
 
 TEST_P(StartUpFailureTest, LeavesNoModuleRecord) {

@@ -17,6 +17,8 @@ struct Exchange {
   std::string shown;
 };
 
+void PrintTo(const Exchange& exchange, std::ostream* out) { *out << exchange.name; }
+
 constexpr const char* okPrompt = "\nPress 'O' key. ('O': OK)\n>";
 constexpr const char* okCancelPrompt = "\nPress 'O' or 'C' key. ('O': OK   'C': Cancel)\n>";
 constexpr const char* yesNoPrompt = "\nPress 'Y' or 'N' key. ('Y': Yes   'N': No)\n>";

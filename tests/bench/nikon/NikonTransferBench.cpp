@@ -63,15 +63,20 @@ void BM_FwriteNef(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nefBytes));
 }
 
+// The picture stays on the camera (no removal), so every pass delivers the same item again:
+// listing it, acquiring it through the data callback, assembling and writing the file.
 void BM_NikonNefToFile(benchmark::State& state) {
   NikonCamera& camera = *setup().camera;
   imagesPerShot = 1;
   for (auto _ : state) {
+    fileto = 1;
+    transfered = 0;
+    camera.captureSucceeded = 0;
     // The window's own messages keep its pump turning; one stands in for them here.
     win32::postToUiThread([] {});
-    camera.captureToFile();
+    camera.downloadForBoth();
     state.PauseTiming();
-    if (camera.captureSucceeded != 1) state.SkipWithError("capture failed");
+    if (camera.captureSucceeded != 1) state.SkipWithError("delivery failed");
     fs::remove("Image001.nef");
     win32::resetMessageQueue();
     state.ResumeTiming();
@@ -131,7 +136,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto bytes = run.counters.find("bytes_per_second");
-      if (bytes != run.counters.end()) rates[run.benchmark_name()] = bytes->second.value;
+      if (bytes != run.counters.end()) rates[run.run_name.function_name] = bytes->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -152,13 +157,19 @@ bool openStandIn() {
   s.sim.SetFileDataType(fileTypeNef);
   s.sim.SetPictureBytes(s.nef.data(), static_cast<std::uint32_t>(s.nef.size()));
   s.sim.SetDeliveryPieceSize(1024 * 1024);
+  s.sim.SetRemoveObject(0);
   s.sim.SetMovieSize(movieBytes);
   s.movie = patternBytes(movieBytes);
 
   win32::setSleepHook([](DWORD) {});
   win32::setDebugSink([](const char*) {});
   s.camera.emplace();
-  return s.camera->nikonPresent == 1;
+  if (s.camera->nikonPresent != 1) return false;
+  // The picture every NEF pass delivers.
+  fileto = 1;
+  imagesPerShot = 1;
+  s.camera->releaseForBoth();
+  return s.sim.ItemCount() == 1;
 }
 
 void closeStandIn() {
