@@ -7,6 +7,7 @@
 #include "CaptionColour.h"
 #include "Colors.h"
 #include "StyleBook.h"
+#include "TextFit.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ class ColorButtonWidget : public QAbstractButton {
     const QColor colour = QColor::fromRgba(control_->Color);
     const QRect inner = rect().adjusted(kInnerMargin, kInnerMargin, -kInnerMargin, -kInnerMargin);
     painter.fillRect(inner, colour);
+    const QString caption = QString::fromStdString(control_->Caption());
+    painter.setFont(fmx::fontFitting(font(), caption, inner.width() - 2));
     painter.setPen(fmx::captionColourOver(colour));
-    painter.drawText(inner, Qt::AlignCenter, QString::fromStdString(control_->Caption()));
+    painter.drawText(inner, Qt::AlignCenter, caption);
   }
 
  private:

@@ -28,8 +28,10 @@ TForm::~TForm() {
 }
 
 void TForm::Show() {
-  widget_->show();
-  widget_->raise();
+  if (widget_->isVisible())
+    widget_->raise();
+  else
+    widget_->show();
 }
 
 void TForm::Close() { widget_->close(); }

@@ -1,10 +1,27 @@
 // Labels: a line of text, left-aligned and vertically centred in the label's area.
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 
 #include "StdCtrls.h"
+#include "TextFit.h"
 
-TLabel::TLabel(TComponent* owner) : TTextControl(owner, new QLabel) {
+namespace {
+
+class LabelWidget : public QLabel {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setFont(fmx::fontFitting(font(), text(), area.width()));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, static_cast<int>(alignment()), text());
+  }
+};
+
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TTextControl(owner, new LabelWidget) {
   label()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   widget()->resize(120, 17);
 }

@@ -34,7 +34,13 @@ bool pumpUntil(Condition done) {
 
 class QtPump : public ::testing::Test {
  protected:
-  void SetUp() override { win32::resetMessageQueue(); }
+  void SetUp() override {
+    win32::resetMessageQueue();
+    // A pump that is never woken would wait for ever; past the bound, quitting ends it.
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { PostQuitMessage(0); });
+    giveUp.start(kGiveUp);
+  }
   void TearDown() override {
     if (worker.joinable()) worker.join();
     win32::resetMessageQueue();
@@ -51,6 +57,7 @@ class QtPump : public ::testing::Test {
   }
 
   std::thread worker;
+  QTimer giveUp;
 };
 
 TEST_F(QtPump, PostFromAnotherThreadWakesAWaitingGetMessage) {

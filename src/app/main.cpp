@@ -1,0 +1,21 @@
+// The program's entry: the application with its two windows, inside the exception guard.
+#include "Unit1.h"
+#include "Unit2.h"
+
+int main() {
+  try {
+    Application->Initialize();
+    Application->CreateForm(&Form1);
+    Application->CreateForm(&Form2);
+    Application->Run();
+  } catch (Exception& exception) {
+    Application->ShowException(&exception);
+  } catch (...) {
+    try {
+      throw Exception("");
+    } catch (Exception& exception) {
+      Application->ShowException(&exception);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+// The live view window against its design.
+#include "TestPictures.h"
+#include "WindowFixture.h"
+
+namespace {
+
+TEST_F(WindowTest, LiveViewWindowIsAsDesigned) {
+  EXPECT_EQ(Form2->Caption.get(), "Live View");
+  EXPECT_EQ(Form2->ClientWidth.get(), 655);
+  EXPECT_EQ(Form2->ClientHeight.get(), 380);
+  EXPECT_EQ(Form2->Left.get(), 7);
+  EXPECT_EQ(Form2->Top.get(), 30);
+  EXPECT_FALSE(Form2->Visible.get());  // hidden until live view shows it
+
+  auto* image = control<TImage>(Form2, "Image1");
+  ASSERT_EQ(image, Form2->Image1);
+  EXPECT_EQ(image->widget()->geometry(), QRect(8, 8, 640, 360));
+  EXPECT_EQ(image->WrapMode.get(), TImageWrapMode::Stretch);
+}
+
+TEST_F(WindowTest, LiveViewWindowHasNoBorderIconsAndCannotBeResized) {
+  const Qt::WindowFlags flags = Form2->widget()->windowFlags();
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_EQ(Form2->widget()->minimumSize(), QSize(655, 380));
+  EXPECT_EQ(Form2->widget()->maximumSize(), QSize(655, 380));
+
+  // The main window keeps its icons and can be resized.
+  const Qt::WindowFlags mainFlags = Form1->widget()->windowFlags();
+  EXPECT_TRUE(mainFlags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(mainFlags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(mainFlags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_NE(Form1->widget()->minimumSize(), Form1->widget()->maximumSize());
+}
+
+TEST_F(WindowTest, ClosingTheLiveViewWindowHidesItAndKeepsItsPicture) {
+  Form2->Show();
+  Form2->Top = Form1->Top;
+  Form2->Left = 5;
+  EXPECT_TRUE(Form2->Visible.get());
+  EXPECT_EQ(Form2->Top.get(), 70);
+  EXPECT_EQ(Form2->Left.get(), 5);
+  loadBitmap(Form2->Image1->Bitmap, encodePicture(twoColourPicture(96, 54), "PNG"));
+  Form2->Close();
+  EXPECT_FALSE(Form2->Visible.get());
+  EXPECT_EQ(Form2->Image1->Bitmap->Width(), 96);
+  EXPECT_FALSE(Application->Terminated());  // only closing the main window ends the program
+}
+
+}  // namespace
