@@ -1,5 +1,6 @@
 // Canon live view: the PC as output device, one frame at a time with the in-focus point.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "CanonCamera.h"
@@ -12,6 +13,12 @@ namespace {
 constexpr int kFrameAttempts = 10;
 constexpr DWORD kFrameRetryMs = 250;
 constexpr DWORD kOutputSettleMs = 300;
+
+// A rectangle the camera reports may reach past the 32-bit range: its far edge wraps as 32-bit
+// arithmetic does instead of overflowing.
+std::int32_t farEdge(std::int32_t start, std::int32_t extent) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(extent));
+}
 
 bool isInFocus(const EdsFocusPoint& point) {
   return point.valid == 1 && point.selected == 1 && (point.focusState == 1 || point.focusState == 0x10);
@@ -27,9 +34,9 @@ void findFocusedPoint(EdsCameraRef camera) {
     if (!isInFocus(point)) continue;
     afFrameValid = 1;
     afFrameLeft = point.rect.x;
-    afFrameRight = point.rect.x + point.rect.width;
+    afFrameRight = farEdge(point.rect.x, point.rect.width);
     afFrameTop = point.rect.y;
-    afFrameBottom = point.rect.y + point.rect.height;
+    afFrameBottom = farEdge(point.rect.y, point.rect.height);
     return;
   }
 }

@@ -1,4 +1,5 @@
 // Canon live view: output device bits, frames with their retries, and the focus point search.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
         FocusCase{"BeyondTheCount", {{3, point(1, 1, 1, {1, 2, 3, 4})}}, 3, 0, {}},
         FocusCase{"CountBeyondTheRecord", {{599, point(1, 1, 1, {9, 8, 7, 6})}}, 100000, 1, {9, 8, 7, 6}}),
     [](const ::testing::TestParamInfo<FocusCase>& info) { return info.param.name; });
+
+// Found by fuzzing: the far edges overflowed (undefined behaviour, caught by the sanitizer build).
+TEST_F(CanonLiveViewTest, FocusRectanglePastTheRangeWrapsItsFarEdges) {
+  static EdsFocusInfo info;
+  info = EdsFocusInfo{};
+  info.pointCount = 1;
+  info.points[0] = point(1, 1, 1, {0x7FFFFFF0, INT32_MIN + 5, 0x100, -10});
+  ASSERT_EQ(EdsSimSetFocusInfo(0, &info), kEdsOk);
+  camera->startLiveView();
+  fetch();
+  EXPECT_EQ(afFrameValid, 1);
+  EXPECT_EQ(afFrameLeft, 0x7FFFFFF0);
+  EXPECT_EQ(afFrameRight, static_cast<std::int32_t>(0x800000F0u));
+  EXPECT_EQ(afFrameTop, INT32_MIN + 5);
+  EXPECT_EQ(afFrameBottom, INT32_MAX - 4);
+}
 
 TEST_F(CanonLiveViewTest, AutoFocusRunsOneCycle) {
   camera->autoFocus();
