@@ -114,7 +114,8 @@ std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
   if (end > piece.wholeSize || end > record->capacity || (piece.length > 0 && data == nullptr)) {
     return resultOutOfMemory;
   }
-  std::memcpy(record->buffer + record->offset, data, static_cast<std::size_t>(piece.length));
+  // An empty piece may come without data; memcpy must not see its null pointer.
+  if (piece.length > 0) std::memcpy(record->buffer + record->offset, data, static_cast<std::size_t>(piece.length));
   record->offset = static_cast<std::uint32_t>(end);
 
   if (record->offset >= piece.wholeSize) {

@@ -159,6 +159,17 @@ TEST_F(DeliveryTest, AWholeSizeOfZeroIsRefused) {
   EXPECT_THAT(filesHere(), ElementsAre());
 }
 
+// Found by fuzzing: the empty piece's null data reached memcpy (undefined behaviour, caught by
+// the sanitizer build).
+TEST_F(DeliveryTest, AnEmptyPieceWithoutDataAddsNothing) {
+  MaidFileInfo empty{0x11, fileTypeJpeg, 3, 0, 0, 0, 0};
+  EXPECT_EQ(dataproc(&record, &empty, nullptr), 0);
+  EXPECT_EQ(record.offset, 0u);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abc", 3), 0);
+  EXPECT_EQ(readFile("Image001.jpg"), "abc");
+}
+
 TEST_F(DeliveryTest, InMemoryThePictureGoesToTheWindow) {
   fileto = 0;
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "pic", 7), 0);
