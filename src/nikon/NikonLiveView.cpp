@@ -64,7 +64,9 @@ bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* a
   const std::size_t bytes = static_cast<std::size_t>(array->elementSize) * array->elements;
   array->data = std::malloc(std::max<std::size_t>(bytes, 1));
   if (array->data == nullptr) return false;
-  if (callAndWait(record->object, commandGetArray, capability, typeArrayRef, asParam(array)) != resultNoError) {
+  // A size reported with the data that exceeds the buffer cannot have been written into it.
+  if (callAndWait(record->object, commandGetArray, capability, typeArrayRef, asParam(array)) != resultNoError ||
+      static_cast<std::size_t>(array->elementSize) * array->elements > bytes) {
     std::free(array->data);
     array->data = nullptr;
     return false;

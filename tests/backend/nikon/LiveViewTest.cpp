@@ -178,6 +178,25 @@ TEST_F(FailedFetchTest, WithLiveViewOffThereIsNoImage) {
   expectPreviousValuesKept();
 }
 
+// A module whose image read reports a longer image than its size read did.
+MaidEntryPointProc moduleEntryPoint = nullptr;
+std::int32_t reportLongerImage(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
+                               MaidParam data, MaidCompletionProc completion, MaidRef reference) {
+  const std::int32_t result = moduleEntryPoint(object, command, param, dataType, data, completion, reference);
+  if (command == commandGetArray && param == capLiveViewImage) reinterpret_cast<MaidArray*>(data)->elements += 4096;
+  return result;
+}
+
+// Found by fuzzing: the longer length was taken, past the end of the buffer the image was read into.
+TEST_F(FailedFetchTest, AnImageLongerThanItsBufferIsAFailedFetch) {
+  sim.SetCompletion(commandGetArray, capLiveViewImage, maidsimCompleteInCall, 0);
+  moduleEntryPoint = maidEntryPoint;
+  maidEntryPoint = &reportLongerImage;
+  fetch();
+  maidEntryPoint = moduleEntryPoint;
+  expectPreviousValuesKept();
+}
+
 TEST_F(LiveViewTest, FetchArrayCapabilityNeedsAnArrayCapability) {
   MaidArray array{};
   EXPECT_FALSE(fetchArrayCapability(camera->sourceRecord, capBatteryLevel, &array));
