@@ -63,12 +63,6 @@ void TApplication::HandleException(TObject*) {
 
 void TApplication::ShowException(const Exception* E) { fmx::showDialog(fmx::DialogKind::Error, E->Message); }
 
-void TApplication::formConstructing(TForm* form) {
-  if (!pendingReference_) return;
-  pendingReference_(form);
-  pendingReference_ = nullptr;
-}
-
 void TApplication::formDestroyed(TForm* form) {
   if (mainForm_ == form) mainForm_ = nullptr;
 }

@@ -16,10 +16,7 @@ class FormWidget : public QWidget {
   TForm* form_;
 };
 
-TForm::TForm(TComponent* owner) : TFmxObject(owner), widget_(new FormWidget(this)) {
-  Application->formConstructing(this);
-  applyWindowShape();
-}
+TForm::TForm(TComponent* owner) : TFmxObject(owner), widget_(new FormWidget(this)) { applyWindowShape(); }
 
 TForm::~TForm() {
   Application->formDestroyed(this);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "Controls.h"
@@ -105,11 +106,9 @@ class TApplication : public TComponent {
 
  private:
   friend class TForm;
-  void formConstructing(TForm* form);
   void formDestroyed(TForm* form);
 
   std::vector<std::function<void()>> registeredForms_;
-  std::function<void(TForm*)> pendingReference_;
   bool formsCreated_ = false;
   bool terminated_ = false;
   TForm* mainForm_ = nullptr;
@@ -121,13 +120,15 @@ extern TApplication* Application;
 template <typename Form>
 void TApplication::CreateForm(Form** reference) {
   auto create = [this, reference] {
-    pendingReference_ = [reference](TForm* form) { *reference = static_cast<Form*>(form); };
+    // The reference points to the form's memory before its constructor runs.
+    void* memory = ::operator new(sizeof(Form));
+    *reference = static_cast<Form*>(memory);
     Form* form = nullptr;
     try {
-      form = new Form(this);
+      form = ::new (memory) Form(this);
     } catch (...) {
-      pendingReference_ = nullptr;
       *reference = nullptr;
+      ::operator delete(memory);
       throw;
     }
     *reference = form;

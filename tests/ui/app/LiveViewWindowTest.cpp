@@ -46,7 +46,7 @@ TEST_F(WindowTest, ClosingTheLiveViewWindowHidesItAndKeepsItsPicture) {
   Form2->Close();
   EXPECT_FALSE(Form2->Visible.get());
   EXPECT_EQ(Form2->Image1->Bitmap->Width(), 96);
-  EXPECT_FALSE(Application->Terminated());  // only closing the main window ends the program
+  EXPECT_FALSE(win32::quitPosted());  // only closing the main window ends the program
 }
 
 }  // namespace

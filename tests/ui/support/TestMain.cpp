@@ -23,6 +23,9 @@ std::vector<RecordedDialog>& recordedDialogs() {
   return dialogs;
 }
 
+// Read by LeakSanitizer in sanitizer builds: fontconfig keeps a cache that it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
