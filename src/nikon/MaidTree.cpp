@@ -156,9 +156,18 @@ bool openChild(RefObj* parent, std::uint32_t id) {
   }
   parent->children[count] = child;
   parent->childCount = count + 1;
-  enumcapabilities(child->object, &child->capCount, &child->caps);
-  // Events during that wait may already have closed the new child again.
-  if (findChild(parent, id) == child) installCallbacks(child);
+  // Events during the table read may close the new child again and release its record: the
+  // table is read into locals and kept only while the child is still there.
+  std::uint32_t capCount = 0;
+  MaidCapInfo* caps = nullptr;
+  enumcapabilities(child->object, &capCount, &caps);
+  if (findChild(parent, id) != child) {
+    std::free(caps);
+    return true;
+  }
+  child->capCount = capCount;
+  child->caps = caps;
+  installCallbacks(child);
   return true;
 }
 

@@ -170,6 +170,17 @@ TEST_F(MaidHelpersTest, OpenAndCloseAnItemWithItsDataObjects) {
   EXPECT_EQ(callback.refCon, reopened);
 }
 
+// Found by fuzzing: the table was written into the record the event had released.
+TEST_F(MaidHelpersTest, AChildRemovedWhileItsTableIsReadIsGone) {
+  const std::uint32_t itemId = captureAndKeepItem();
+  ASSERT_TRUE(closeChild(camera->sourceRecord, itemId));
+  ASSERT_EQ(sim.QueueEvent(objectSource, MAIDSIM_ANY, eventRemoveChild, itemId), 0);
+  captureStdout([&] { EXPECT_TRUE(openChild(camera->sourceRecord, itemId)); });
+  EXPECT_EQ(findChild(camera->sourceRecord, itemId), nullptr);
+  EXPECT_EQ(camera->sourceRecord->childCount, 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+}
+
 TEST_F(MaidHelpersTest, AGrandchildThatCannotBeClosedEndsTheClose) {
   const std::uint32_t item = captureAndKeepItem();
   sim.FailCommand(commandClose, MAIDSIM_ANY, resultUnexpectedError, 0);
