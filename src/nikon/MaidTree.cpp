@@ -31,6 +31,15 @@ void releaseRecord(RefObj* record) {
   std::free(record);
 }
 
+void releaseTreeBlock(void* block) { releaseRecordTree(static_cast<RefObj*>(block)); }
+
+// Children that events opened while their parent was being closed: the module may still call
+// back with them, so their records stay until it is gone.
+void keepLateChildren(RefObj* record) {
+  for (std::uint32_t i = 0; i < record->childCount; ++i) keepUntilModuleReleased(record->children[i], releaseTreeBlock);
+  record->childCount = 0;
+}
+
 bool closeObject(MaidObject* object) {
   return maidEntryPoint != nullptr && maidEntryPoint(object, commandClose, 0, typeNone, 0, nullptr, nullptr) == resultNoError;
 }
@@ -38,6 +47,7 @@ bool closeObject(MaidObject* object) {
 // Closes one object of the tree and releases its record; its children must be gone already.
 bool closeAndRelease(RefObj* record) {
   if (!removeCallbacks(record) || !closeObject(record->object)) return false;
+  keepLateChildren(record);
   releaseRecord(record);
   return true;
 }
@@ -188,6 +198,7 @@ bool closeChild(RefObj* parent, std::uint32_t id) {
   }
   parent->childCount = kept;
   resizeChildren(parent, kept);
+  keepLateChildren(child);
   releaseRecord(child);
   return true;
 }
@@ -253,6 +264,7 @@ bool closeObjectTree(RefObj* module) {
   std::free(sources);
 
   if (!removeCallbacks(module) || !closeObject(module->object)) return false;
+  keepLateChildren(module);
   std::free(module->object);
   module->object = nullptr;
   std::free(module->children);

@@ -181,6 +181,16 @@ TEST_F(MaidHelpersTest, AChildRemovedWhileItsTableIsReadIsGone) {
   EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
 }
 
+// Found by fuzzing: a child that an event opened while the tree closed was never released (a
+// leak the sanitizer build reports when the test ends).
+TEST_F(MaidHelpersTest, AChildOpenedWhileTheTreeClosesIsReleasedWithTheModule) {
+  const std::uint32_t itemId = captureAndKeepItem();
+  ASSERT_TRUE(closeChild(camera->sourceRecord, itemId));
+  ASSERT_EQ(sim.QueueEvent(objectSource, MAIDSIM_ANY, eventAddChild, itemId), 0);
+  closeCamera();
+  EXPECT_EQ(sim.OpenObjectCount(MAIDSIM_ANY), 0u);
+}
+
 TEST_F(MaidHelpersTest, AGrandchildThatCannotBeClosedEndsTheClose) {
   const std::uint32_t item = captureAndKeepItem();
   sim.FailCommand(commandClose, MAIDSIM_ANY, resultUnexpectedError, 0);
