@@ -66,7 +66,7 @@ bool handleChildEvent(RefObj* record, std::uint32_t event, MaidParam data, bool 
     return true;
   }
   if (event == eventRemoveChild) {
-    closeChild(record, id);
+    closeChildFromEvent(record, id);
     return true;
   }
   return false;

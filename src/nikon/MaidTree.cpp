@@ -40,6 +40,9 @@ void keepLateChildren(RefObj* record) {
   record->childCount = 0;
 }
 
+// Set while a child-removed event closes records.
+bool closingFromEvent = false;
+
 bool closeObject(MaidObject* object) {
   return maidEntryPoint != nullptr && maidEntryPoint(object, commandClose, 0, typeNone, 0, nullptr, nullptr) == resultNoError;
 }
@@ -198,9 +201,21 @@ bool closeChild(RefObj* parent, std::uint32_t id) {
   }
   parent->childCount = kept;
   resizeChildren(parent, kept);
-  keepLateChildren(child);
-  releaseRecord(child);
+  if (closingFromEvent) {
+    keepUntilModuleReleased(child, releaseTreeBlock);
+  } else {
+    keepLateChildren(child);
+    releaseRecord(child);
+  }
   return true;
+}
+
+bool closeChildFromEvent(RefObj* parent, std::uint32_t id) {
+  const bool outer = closingFromEvent;
+  closingFromEvent = true;
+  const bool closed = closeChild(parent, id);
+  closingFromEvent = outer;
+  return closed;
 }
 
 bool installCallbacks(RefObj* record) {

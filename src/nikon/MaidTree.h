@@ -83,6 +83,9 @@ bool firstSourceId(RefObj* module, std::uint32_t* id);
 RefObj* findChild(const RefObj* record, std::uint32_t id);
 bool openChild(RefObj* parent, std::uint32_t id);
 bool closeChild(RefObj* parent, std::uint32_t id);
+// closeChild for a child-removed event: the calls the event interrupted may still hold the
+// records, so they are released only when the module is gone.
+bool closeChildFromEvent(RefObj* parent, std::uint32_t id);
 bool installCallbacks(RefObj* record);
 bool removeCallbacks(RefObj* record);
 bool closeObjectTree(RefObj* module);

@@ -181,6 +181,18 @@ TEST_F(MaidHelpersTest, AChildRemovedWhileItsTableIsReadIsGone) {
   EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
 }
 
+// Found by fuzzing: the callbacks were installed on the record the event had released.
+TEST_F(MaidHelpersTest, AChildRemovedWhileItsCallbacksAreInstalledIsGone) {
+  const std::uint32_t itemId = captureAndKeepItem();
+  ASSERT_TRUE(closeChild(camera->sourceRecord, itemId));
+  sim.SetCompletion(commandCapabilityCount, MAIDSIM_ANY, maidsimCompleteInCall, 0);
+  sim.SetCompletion(commandCapabilityTable, MAIDSIM_ANY, maidsimCompleteInCall, 0);
+  ASSERT_EQ(sim.QueueEvent(objectSource, MAIDSIM_ANY, eventRemoveChild, itemId), 0);
+  captureStdout([&] { EXPECT_TRUE(openChild(camera->sourceRecord, itemId)); });
+  EXPECT_EQ(findChild(camera->sourceRecord, itemId), nullptr);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+}
+
 // Found by fuzzing: a child that an event opened while the tree closed was never released (a
 // leak the sanitizer build reports when the test ends).
 TEST_F(MaidHelpersTest, AChildOpenedWhileTheTreeClosesIsReleasedWithTheModule) {
