@@ -32,7 +32,14 @@ void reloadCapabilities(RefObj* record) {
   std::free(record->caps);
   record->caps = nullptr;
   record->capCount = 0;
-  enumcapabilities(record->object, &record->capCount, &record->caps);
+  // A change announced during the read puts its own table in place first; this read ends
+  // later, so its table is the newer one and replaces that.
+  std::uint32_t count = 0;
+  MaidCapInfo* caps = nullptr;
+  enumcapabilities(record->object, &count, &caps);
+  std::free(record->caps);
+  record->caps = caps;
+  record->capCount = count;
 }
 
 // Events every object type answers alike. Returns false for an event left to the caller.

@@ -132,6 +132,16 @@ TEST_F(EventsTest, AnAddedItemIsOpenedAndListsItsChildren) {
   EXPECT_NE(findChild(reopened, dataKindThumbnail), nullptr);
 }
 
+// Found by fuzzing: the second change, announced during the first one's table read, left a
+// table nobody released (a leak the sanitizer build reports when the test ends).
+TEST_F(EventsTest, ATableChangeDuringATableChangeLeavesOneTable) {
+  ASSERT_EQ(sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0), 0);
+  ASSERT_EQ(sim.QueueEvent(objectSource, MAIDSIM_ANY, eventCapChange, 0), 0);
+  captureStdout([this] { pollModule(); });
+  EXPECT_GT(camera->sourceRecord->capCount, 0u);
+  EXPECT_NE(findCapability(camera->sourceRecord, capIsoSensitivity), nullptr);
+}
+
 // A table change leaves the object with the table the camera reports now.
 class TableChangeTest : public EventsTest, public ::testing::WithParamInterface<std::uint32_t> {};
 
