@@ -44,7 +44,7 @@ std::int32_t scriptedResult(FuzzInput& input) {
       resultPending,          resultOrphanedChildren, resultNoMoreImages,     resultStartedWithWarning,
       resultFileCreateFailed, resultOutOfMemory,      resultUnexpectedError,  resultValueOutOfBounds,
       resultUnexpectedDataType, resultCapTableChanged, resultBufferTooSmall,  resultNotSupported,
-      resultDeviceBusy,       resultObjectClosed,     resultMissingObject,    resultNotInitialized,
+      resultDeviceBusy,       resultObjectClosed,     resultMissingObject,    resultCaptureAbortedByButton,
   };
   const std::uint8_t choice = input.take<std::uint8_t>();
   return choice < 0xF0 ? resultNoError : kCodes[choice - 0xF0];
