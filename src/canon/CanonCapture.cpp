@@ -4,7 +4,7 @@
 
 #include "CanonCamera.h"
 #include "CanonCapacity.h"
-#include "DebugPrintf.h"
+#include "camera/DiagnosticText.h"
 #include "DownloadWait.h"
 #include "camera/TransferState.h"
 #include "platform/win32/Win32.h"
@@ -46,7 +46,7 @@ void CanonCamera::captureToFile() {
   if (EdsSetCapacity(camera, canon::kHostCapacity) != kEdsOk) OutputDebugStringA("set size of host error\n");
   const EdsError result = EdsSendCommand(camera, kEdsCmdTakePicture, 0);
   if (result != kEdsOk) {
-    canon::debugPrintf("takepicture err code:%04lx", static_cast<unsigned long>(result));
+    debugPrintf("takepicture err code:%04lx", static_cast<unsigned long>(result));
     return;
   }
   captureSucceeded = waitResult(canon::pumpUntilDownloadDone(captureWaitLimitMs));

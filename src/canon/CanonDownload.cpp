@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BoundedCopy.h"
+#include "camera/DiagnosticText.h"
 #include "CanonCamera.h"
 #include "CanonDownload.h"
-#include "DebugPrintf.h"
+#include "camera/DiagnosticText.h"
 #include "DownloadWait.h"
 #include "SafeFileName.h"
 #include "camera/TransferState.h"
@@ -46,7 +46,7 @@ void recordSavedName() {
   --imagesPending;
   // A shot that brings more files than expected must not write outside the two rows.
   if (imagesPending >= 0 && imagesPending < static_cast<std::int32_t>(std::size(savedFileNames))) {
-    canon::copyBounded(savedFileNames[imagesPending], fname, sizeof fname);
+    copyText(savedFileNames[imagesPending], fname, sizeof fname);
   }
   if (imagesPending == 0) downloadDone = 1;
 }
@@ -56,7 +56,7 @@ void recordSavedName() {
 void canon::forgetDeliveredStream() { deliveredStream = nullptr; }
 
 EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
-  canon::debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));
+  debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));
   OutputDebugStringA("handle object event called\n");
   if (event == kEdsObjectEventDirItemCreated) {
     downloadImage(ref);
@@ -78,7 +78,7 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
       // The camera's name is outside input: only its plain base name is created here.
       canon::safeBaseName(info.fileName, sizeof info.fileName, fname, sizeof fname);
       EdsCreateFileStream(fname, kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
-      canon::debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),
+      debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),
                          info.fileName, fname);
     } else {
       EdsCreateMemoryStream(0, &stream);
@@ -93,7 +93,7 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
     if (completion == kEdsOk) {
       OutputDebugStringA("downloadImage completed\n");
     } else {
-      canon::debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
+      debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
       OutputDebugStringA("download not complete\n");
     }
     recordSavedName();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "BoundedCopy.h"
+#include "camera/DiagnosticText.h"
 #include "CanonCamera.h"
 #include "CanonTexts.h"
-#include "DebugPrintf.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 #include "platform/win32/Win32.h"
 
@@ -47,7 +47,7 @@ void setRow(EdsCameraRef camera, EdsPropertyID property, const EdsPropertyDesc& 
 void CanonCamera::loadIsoList() {
   loadList(camera, kEdsPropIsoSpeed, "error at EdsGetPropertyDesc\n", isoDesc, std::size(isoTextTable), isoCount,
            isoCurrent, [this](std::int32_t row, EdsInt32 value) {
-             canon::copyBounded(isoTextTable[row], canon::isoText(static_cast<std::uint32_t>(value)));
+             copyText(isoTextTable[row], canon::isoText(static_cast<std::uint32_t>(value)));
            });
 }
 
@@ -55,7 +55,7 @@ void CanonCamera::loadCompressionList() {
   loadList(camera, kEdsPropImageQuality, "error at EdsGetPropertyDesc ImageQuality\n", compressionDesc,
            std::size(compressionTextTable), compressionCount, compressionCurrent,
            [this](std::int32_t row, EdsInt32 value) {
-             canon::debugPrintf("%d : %lx", row, static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
+             debugPrintf("%d : %lx", row, static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
              canon::formatQualityText(static_cast<std::uint32_t>(value), compressionTextTable[row]);
            });
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "CanonCamera.h"
-#include "DebugPrintf.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 #include "platform/win32/Win32.h"
 

@@ -1,7 +1,7 @@
 // Opening the Canon camera: library start, first camera, session, object-event handler.
 #include <cstdio>
 
-#include "BoundedCopy.h"
+#include "camera/DiagnosticText.h"
 #include "CanonCamera.h"
 #include "CanonCapacity.h"
 #include "CanonDownload.h"
@@ -32,7 +32,7 @@ CanonCamera::CanonCamera() {
 
   EdsGetChildAtIndex(cameraList, 0, &camera);
   EdsGetDeviceInfo(camera, &deviceInfo);
-  canon::copyBounded(modelName, deviceInfo.description, sizeof deviceInfo.description);
+  copyText(modelName, deviceInfo.description, sizeof deviceInfo.description);
   EdsOpenSession(camera);
 
   if (EdsSendCommand(camera, kEdsCmdPressShutterButton, kEdsShutterHalfwayNoAF) != kEdsOk)

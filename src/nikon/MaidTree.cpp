@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "MaidEvents.h"
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 
 NikonCamera::NikonCamera() {
   OutputDebugStringA("Nikon constructor called\n");
@@ -86,7 +86,7 @@ void NikonCamera::openFirstSource() {
     nikonPresent = 0;
     return;
   }
-  nikon::debugPrintf("ulsrcid is %ld\n", static_cast<long>(sourceId));
+  debugPrintf("ulsrcid is %ld\n", static_cast<long>(sourceId));
   nikonPresent = 1;
 
   // The module's add-child event may have opened the source during the waits above.
@@ -103,11 +103,11 @@ void NikonCamera::openFirstSource() {
   }
 
   getCapability(sourceRecord->object, capCameraType, typeUnsignedRef, asParam(&cameratype));
-  nikon::debugPrintf("cameratype is %ld\n", static_cast<long>(cameratype));
+  debugPrintf("cameratype is %ld\n", static_cast<long>(cameratype));
 
   char name[256] = {};
   if (getCapability(sourceRecord->object, capName, typeTextRef, asParam(name))) {
-    nikon::copyText(cameraNameText, name, sizeof name);
+    copyText(cameraNameText, name, sizeof name);
   } else {
     OutputDebugStringA("get camera name failed\n");
   }

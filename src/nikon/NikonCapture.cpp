@@ -6,7 +6,7 @@
 #include "NikonCamera.h"
 #include "NikonDelivery.h"
 #include "NikonItems.h"
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "NikonFileNames.h"
 #include "NikonState.h"
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 
 namespace {
@@ -71,7 +71,7 @@ std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece) {
   if (piece.fileData) {
     // Only two rows to show: further files of a shot are written but not listed.
     if (savedFileCount >= 0 && savedFileCount < static_cast<std::int32_t>(std::size(savedFileNames))) {
-      nikon::copyText(savedFileNames[savedFileCount], name, sizeof name);
+      copyText(savedFileNames[savedFileCount], name, sizeof name);
     }
     ++savedFileCount;
   }
@@ -94,7 +94,7 @@ void handToWindow(DeliveryRecord* record, const Piece& piece) {
 }  // namespace
 
 std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
-  nikon::debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
+  debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
   const Piece piece = describePiece(dataInfo);
   // Nothing to assemble, or more than a picture can be.
@@ -132,7 +132,7 @@ std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
     transfered = 1;
     if (piece.removeObject && (piece.kind & dataKindImage) != 0) g_bFileRemoved = true;
   }
-  nikon::debugPrintf("dataproc exiting transfered:%d fileto:%d\n", transfered, fileto);
+  debugPrintf("dataproc exiting transfered:%d fileto:%d\n", transfered, fileto);
   return resultNoError;
 }
 

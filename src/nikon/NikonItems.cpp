@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 
 namespace nikon {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "NikonCamera.h"
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 
 namespace {
@@ -48,7 +48,7 @@ std::int32_t NikonCamera::loadTextList(std::uint32_t capability, char* slots, st
   std::uint8_t* buffer = readEnumeration(sourceRecord->object, capability, enumeration, size);
   if (buffer == nullptr) return 0;
 
-  nikon::debugPrintf("[%s]\n", entry.description);
+  debugPrintf("[%s]\n", entry.description);
   count = 0;
   // The texts lie back to back; a last one without its terminator ends at the buffer's end.
   const std::size_t end = std::min<std::size_t>(enumeration.elements, size);
@@ -56,16 +56,16 @@ std::int32_t NikonCamera::loadTextList(std::uint32_t capability, char* slots, st
     const char* text = reinterpret_cast<const char*>(buffer + offset);
     const std::size_t length = strnlen(text, end - offset);
     char shown[256];
-    nikon::copyText(shown, text, length);
-    nikon::debugPrintf("%2d. %s\n", count + 1, shown);
-    nikon::copyText(slots + static_cast<std::size_t>(count) * slotSize, slotSize, text, length);
+    copyText(shown, text, length);
+    debugPrintf("%2d. %s\n", count + 1, shown);
+    copyText(slots + static_cast<std::size_t>(count) * slotSize, slotSize, text, length);
     ++count;
     offset += length + 1;
   }
   std::free(buffer);
 
   current = static_cast<std::int32_t>(enumeration.value + 1);
-  nikon::debugPrintf("Current Setting: %d\n", current);
+  debugPrintf("Current Setting: %d\n", current);
   return current;
 }
 
@@ -114,19 +114,19 @@ void NikonCamera::loadAFModeList() {
   }
   if (buffer == nullptr) return;
 
-  nikon::debugPrintf("[%s]\n", entry.description);
-  nikon::debugPrintf("Current Setting: %ld\n", static_cast<long>(enumeration.value + 1));
+  debugPrintf("[%s]\n", entry.description);
+  debugPrintf("Current Setting: %ld\n", static_cast<long>(enumeration.value + 1));
   const std::int32_t readable = std::min<std::int32_t>(nofafmode, static_cast<std::int32_t>(size / 4));
   for (std::int32_t i = 0; i < readable; ++i) {
     std::uint32_t value = 0;
     std::memcpy(&value, buffer + 4 * i, sizeof value);
-    nikon::debugPrintf("%d : %d : %s\n", i, static_cast<int>(value), afModeText(value));
+    debugPrintf("%d : %d : %s\n", i, static_cast<int>(value), afModeText(value));
     afModeValues[i] = value;
   }
   std::free(buffer);
-  nikon::debugPrintf("0:%d 1:%d\n", static_cast<int>(afModeValues[0]), static_cast<int>(afModeValues[1]));
+  debugPrintf("0:%d 1:%d\n", static_cast<int>(afModeValues[0]), static_cast<int>(afModeValues[1]));
   afinde = static_cast<std::int32_t>(enumeration.value);
-  nikon::debugPrintf("nofafmode:%d afinde:%d\n", nofafmode, afinde);
+  debugPrintf("nofafmode:%d afinde:%d\n", nofafmode, afinde);
 }
 
 bool NikonCamera::setAFMode(std::int32_t index) {
@@ -146,7 +146,7 @@ void NikonCamera::loadAFArea() {
   getCapability(sourceRecord->object, capAFArea, typeUnsignedRef, asParam(&value));
   nofafarea = 3;
   afareainde = static_cast<std::int32_t>(value);
-  nikon::debugPrintf("nofafarea:%d afareainde:%d\n", nofafarea, afareainde);
+  debugPrintf("nofafarea:%d afareainde:%d\n", nofafarea, afareainde);
 }
 
 bool NikonCamera::setAFArea(std::uint32_t value) {

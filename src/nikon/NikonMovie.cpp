@@ -8,7 +8,7 @@
 #include "NikonFileNames.h"
 #include "NikonItems.h"
 #include "NikonLiveView.h"
-#include "NikonText.h"
+#include "camera/DiagnosticText.h"
 #include "camera/TransferState.h"
 
 namespace {
@@ -69,9 +69,9 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   if (video.offset < total && cancelRequested == 1) {
     OutputDebugStringA("Get Video image was canceled.\n");
   } else {
-    nikon::debugPrintf("%s was saved.\n", name);
+    debugPrintf("%s was saved.\n", name);
   }
-  nikon::copyText(savedFileNames[0], name, sizeof name);
+  copyText(savedFileNames[0], name, sizeof name);
   cancelRequested = 0;
   std::fclose(file);
   std::free(video.data);
@@ -149,7 +149,7 @@ bool NikonCamera::transferMovie() {
 
   // The waits of the transfer may have let the module close the item; look it up again.
   if (saved && !startProcessAndWait(findChild(sourceRecord, itemId), kNkMAIDCapability_Remove)) {
-    nikon::debugPrintf("kNkMAIDCapability_Remove failed %ld\n", 0L);
+    debugPrintf("kNkMAIDCapability_Remove failed %ld\n", 0L);
   }
   if (RefObj* openItem = findChild(sourceRecord, itemId)) {
     closeChild(openItem, movieDataObject);

@@ -1,10 +1,8 @@
-// Text helpers of the Nikon back end: formatted debug output and bounded copies of texts that
-// come from the camera.
+// Text helpers both back ends share: formatted debug output, and bounded copies of texts that
+// come from a camera into the program's fixed buffers.
 #pragma once
 
 #include <cstddef>
-
-namespace nikon {
 
 // Formats and writes the text to the debug output as one piece.
 void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -14,8 +12,6 @@ void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void copyText(char* target, std::size_t targetSize, const char* source, std::size_t sourceCapacity);
 
 template <std::size_t TargetSize>
-void copyText(char (&target)[TargetSize], const char* source, std::size_t sourceCapacity) {
+void copyText(char (&target)[TargetSize], const char* source, std::size_t sourceCapacity = TargetSize) {
   copyText(target, TargetSize, source, sourceCapacity);
 }
-
-}  // namespace nikon

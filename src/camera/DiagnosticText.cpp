@@ -1,4 +1,4 @@
-#include "NikonText.h"
+#include "DiagnosticText.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "platform/win32/Win32.h"
-
-namespace nikon {
 
 void debugPrintf(const char* format, ...) {
   char text[1024];
@@ -24,5 +22,3 @@ void copyText(char* target, std::size_t targetSize, const char* source, std::siz
   std::memcpy(target, source, length);
   target[length] = '\0';
 }
-
-}  // namespace nikon
