@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EdsSim.h"
+#include "RatioReport.h"
 #include "camera/TransferState.h"
 #include "canon/CanonCamera.h"
 #include "platform/win32/Win32.h"
@@ -105,43 +106,12 @@ BENCHMARK(BM_CanonRawToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonJpegToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the console output and remembers each benchmark's median bytes per second.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto bytes = run.counters.find("bytes_per_second");
-      if (bytes != run.counters.end() && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        rates[run.run_name.function_name] = bytes->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
-void printRatio(const RatioReporter& reporter, const char* measured, const char* reference, double target) {
-  const auto m = reporter.rates.find(measured);
-  const auto r = reporter.rates.find(reference);
-  if (m == reporter.rates.end() || r == reporter.rates.end() || r->second <= 0) return;
-  const double ratio = m->second / r->second;
-  std::fprintf(stderr, "%-22s / %-14s = %.2f (target %.2f) %s\n", measured, reference, ratio, target,
-              ratio >= target ? "met" : "NOT MET");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   // Repeated and interleaved, so that the page cache's write-back hits the file writes of both
-  // sides alike; the ratios compare medians. Arguments given on the command line come later and win.
-  std::vector<char*> arguments{argv[0]};
-  std::string defaults[] = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
-                            "--benchmark_report_aggregates_only=true"};
-  for (std::string& option : defaults) arguments.push_back(option.data());
-  arguments.insert(arguments.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  // sides alike.
+  if (!bench::initialize(argc, argv)) return 1;
 
   std::string pattern = (std::filesystem::temp_directory_path() / "canon-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
@@ -163,17 +133,14 @@ int main(int argc, char** argv) {
   shoot(kLargeJpegFine, "BENCH_JPEG.JPG", setup().jpegName, setup().jpeg);
   std::fprintf(stderr, "RAW %zu bytes, JPEG %zu bytes\n", setup().raw.size(), setup().jpeg.size());
 
-  RatioReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  printRatio(reporter, "BM_CanonRawToFile", "BM_FwriteRaw", 0.8);
-  printRatio(reporter, "BM_CanonJpegToMemory", "BM_MemcpyJpeg", 0.5);
+  const bool complete = bench::runAndPrintRatios({
+      {"BM_CanonRawToFile", "BM_FwriteRaw", bench::Goal::AtLeast, 0.8},
+      {"BM_CanonJpegToMemory", "BM_MemcpyJpeg", bench::Goal::AtLeast, 0.5},
+  });
 
   setup().camera.reset();
   EdsSimReset();
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(pattern);
-  benchmark::Shutdown();
-  return 0;
+  return complete ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 // own path: the capture with its data callback, and the movie transfer.
 #include <benchmark/benchmark.h>
 
+#include "RatioReport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,31 +132,6 @@ BENCHMARK(BM_NikonNefToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FwriteMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NikonMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the console output and remembers each benchmark's median bytes per second.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto bytes = run.counters.find("bytes_per_second");
-      if (bytes != run.counters.end() && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        rates[run.run_name.function_name] = bytes->second.value;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
-void printRatio(const RatioReporter& reporter, const char* measured, const char* reference) {
-  const auto m = reporter.rates.find(measured);
-  const auto r = reporter.rates.find(reference);
-  if (m == reporter.rates.end() || r == reporter.rates.end() || r->second <= 0) return;
-  const double ratio = m->second / r->second;
-  std::fprintf(stderr, "%-20s / %-14s = %.2f (target 0.80) %s\n", measured, reference, ratio,
-               ratio >= 0.8 ? "met" : "NOT MET");
-}
-
 bool openStandIn() {
   Setup& s = setup();
   std::string pattern = (fs::temp_directory_path() / "nikon-bench-XXXXXX").string();
@@ -196,15 +173,8 @@ void closeStandIn() {
 
 int main(int argc, char** argv) {
   // Repeated and interleaved, so that the page cache's write-back hits the file writes of both
-  // sides alike; the ratios compare medians. Arguments given on the command line come later and win.
-  std::vector<char*> arguments{argv[0]};
-  std::string defaults[] = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
-                            "--benchmark_report_aggregates_only=true"};
-  for (std::string& option : defaults) arguments.push_back(option.data());
-  arguments.insert(arguments.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  // sides alike.
+  if (!bench::initialize(argc, argv)) return 1;
   // The program's diagnostics on standard output would drown the report, which goes to
   // standard error instead.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
@@ -212,14 +182,10 @@ int main(int argc, char** argv) {
     std::cerr << "the module stand-in could not be opened\n";
     return 1;
   }
-  RatioReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const bool complete = bench::runAndPrintRatios({
+      {"BM_NikonNefToFile", "BM_FwriteNef", bench::Goal::AtLeast, 0.8},
+      {"BM_NikonMovieToFile", "BM_FwriteMovie", bench::Goal::AtLeast, 0.8},
+  });
   closeStandIn();
-
-  printRatio(reporter, "BM_NikonNefToFile", "BM_FwriteNef");
-  printRatio(reporter, "BM_NikonMovieToFile", "BM_FwriteMovie");
-  benchmark::Shutdown();
-  return 0;
+  return complete ? 0 : 1;
 }
