@@ -18,6 +18,11 @@ constexpr TAlphaColor claChartreuse = 0xFF7FFF00;
 constexpr TAlphaColor claDarkgreen = 0xFF006400;
 constexpr TAlphaColor claFirebrick = 0xFFB22222;
 constexpr TAlphaColor claSilver = 0xFFC0C0C0;
+constexpr TAlphaColor claBlack = 0xFF000000;
+constexpr TAlphaColor claRed = 0xFFFF0000;
+constexpr TAlphaColor claLime = 0xFF00FF00;
+constexpr TAlphaColor claLightgray = 0xFFD3D3D3;
+constexpr TAlphaColor claLightslategray = 0xFF778899;
 
 struct TRectF {
   TRectF(float left, float top, float right, float bottom) : Left(left), Top(top), Right(right), Bottom(bottom) {}
@@ -95,6 +100,10 @@ class TBitmap : public TObject {
   // Decodes the stream from its position to its end, recognising the format by content.
   // Throws EBitmapLoadingFailed when the bytes are not a complete picture.
   void LoadFromStream(TCustomMemoryStream* stream);
+  // The same, for a picture that is shown fitted into a width x height area: a JPEG larger than
+  // that is decoded reduced, to no fewer pixels than it is shown with, which is much faster for
+  // big pictures and looks the same on screen.
+  void LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width, float height);
 
   TCanvas* const Canvas;
   std::function<void()> OnChange;
@@ -103,6 +112,7 @@ class TBitmap : public TObject {
 
  private:
   friend class TCanvas;
+  void load(TCustomMemoryStream* stream, QSize fitArea);
   void changed();
 
   QImage image_;

@@ -63,6 +63,53 @@ TEST(BitmapLoading, AcceptsProgressiveJpegsTrailingBytesAndSegmentsHoldingMarker
   }
 }
 
+// A picture shown smaller than it is decodes reduced by the decoder's own factors (n/8), to
+// no fewer pixels than it is shown with; other formats and small pictures keep their size.
+struct DisplayArea {
+  const char* name;
+  const char* format;
+  QSize area;
+  QSize expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const DisplayArea& row) { return out << row.name; }
+
+class LoadingForDisplay : public ::testing::TestWithParam<DisplayArea> {};
+
+TEST_P(LoadingForDisplay, DecodesAtTheSizeShown) {
+  const DisplayArea& row = GetParam();
+  const QByteArray bytes = encodePicture(twoColourPicture(320, 200), row.format);
+  TMemoryStream stream;
+  stream.Write(bytes.constData(), static_cast<std::int32_t>(bytes.size()));
+  stream.Position = 0;
+  TBitmap bitmap;
+  bitmap.LoadFromStreamForDisplay(&stream, row.area.width(), row.area.height());
+  ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()), row.expected);
+  EXPECT_TRUE(near(bitmap.image().pixel(bitmap.Width() / 8, bitmap.Height() / 2), qRgb(255, 0, 0)));
+  EXPECT_TRUE(near(bitmap.image().pixel(bitmap.Width() * 7 / 8, bitmap.Height() / 2), qRgb(0, 0, 255)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmap, LoadingForDisplay,
+    ::testing::Values(DisplayArea{"JpegAQuarterOfItsSize", "JPG", QSize(80, 50), QSize(80, 50)},
+                      // Fitted into 100 x 100 it shows 100 x 62: 3/8 (120 x 75) is the least that covers it.
+                      DisplayArea{"JpegInAnAreaOfAnotherShape", "JPG", QSize(100, 100), QSize(120, 75)},
+                      DisplayArea{"JpegJustOverAHalf", "JPG", QSize(161, 101), QSize(200, 125)},
+                      DisplayArea{"JpegShownLargerThanItIs", "JPG", QSize(1024, 680), QSize(320, 200)},
+                      DisplayArea{"JpegWithoutAnArea", "JPG", QSize(0, 0), QSize(320, 200)},
+                      DisplayArea{"PngAtItsOwnSize", "PNG", QSize(80, 50), QSize(320, 200)}),
+    [](const ::testing::TestParamInfo<DisplayArea>& info) { return info.param.name; });
+
+TEST(BitmapLoading, ForDisplayRefusesWhatLoadingRefuses) {
+  TBitmap bitmap;
+  const QByteArray cut = jpeg().left(jpeg().size() / 2);
+  TMemoryStream stream;
+  stream.Write(cut.constData(), static_cast<std::int32_t>(cut.size()));
+  stream.Position = 0;
+  EXPECT_THROW(bitmap.LoadFromStreamForDisplay(&stream, 80, 50), EBitmapLoadingFailed);
+  EXPECT_TRUE(bitmap.IsEmpty());
+}
+
 struct Undecodable {
   const char* name;
   QByteArray bytes;

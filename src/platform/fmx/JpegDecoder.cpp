@@ -1,0 +1,59 @@
+// JPEG decoding with libjpeg-turbo: the pixels land directly in the QImage the bitmap keeps, and
+// a picture that is shown smaller is decoded reduced, in the transform domain, which is faster.
+#include "JpegDecoder.h"
+
+#include <turbojpeg.h>
+
+#include <climits>
+
+namespace fmx {
+
+namespace {
+
+// One decompressor for the UI thread, kept for the process's life.
+tjhandle decompressor() {
+  static const tjhandle handle = tjInitDecompress();
+  return handle;
+}
+
+// Native 32-bit 0xFFRRGGBB pixels, as Format_RGB32 keeps them.
+constexpr int kPixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRA : TJPF_ARGB;
+
+// The smallest reduction (a factor of at most 1) whose size still covers the picture's size
+// when fitted into `fitArea`.
+tjscalingfactor reductionFor(int width, int height, QSize fitArea) {
+  tjscalingfactor chosen{1, 1};
+  if (fitArea.isEmpty()) return chosen;
+  const QSize cover = QSize(width, height).scaled(fitArea, Qt::KeepAspectRatio);
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  for (int i = 0; factors != nullptr && i < count; ++i) {
+    const tjscalingfactor factor = factors[i];
+    if (factor.num > factor.denom) continue;
+    const bool covers = TJSCALED(width, factor) >= cover.width() && TJSCALED(height, factor) >= cover.height();
+    if (covers && TJSCALED(width, factor) < TJSCALED(width, chosen)) chosen = factor;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize fitArea) {
+  const tjhandle handle = decompressor();
+  if (handle == nullptr || size > ULONG_MAX) return std::nullopt;
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                          &colourspace) != 0) {
+    return std::nullopt;
+  }
+  const tjscalingfactor factor = reductionFor(width, height, fitArea);
+  QImage picture(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
+  if (picture.isNull()) return std::nullopt;
+  const int result = tjDecompress2(handle, data, static_cast<unsigned long>(size), picture.bits(), picture.width(),
+                                   static_cast<int>(picture.bytesPerLine()), picture.height(), kPixelFormat, 0);
+  // A warning (corrupt data the decoder got past) still gives a picture, as other decoders do.
+  if (result != 0 && tjGetErrorCode(handle) == TJERR_FATAL) return std::nullopt;
+  return picture;
+}
+
+}  // namespace fmx
