@@ -1,10 +1,6 @@
 #include "CanonFixture.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
+#include "Files.h"
 #include "camera/TransferState.h"
 
 void CanonFixture::SetUp() {
@@ -35,13 +31,9 @@ void CanonFixture::SetUp() {
   liveViewStream = nullptr;
   CanonCamera::captureWaitLimitMs = 2000;
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "canon-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  outerDir = pattern;
-  workDir = outerDir / "work";
-  std::filesystem::create_directory(workDir);
-  previousDir_ = std::filesystem::current_path();
-  std::filesystem::current_path(workDir);
+  scratch.emplace("canon-test");
+  outerDir = scratch->outside();
+  workDir = scratch->path();
 }
 
 void CanonFixture::TearDown() {
@@ -51,8 +43,7 @@ void CanonFixture::TearDown() {
   win32::setSleepHook({});
   setTransferProgressDisplay({});
   win32::resetMessageQueue();
-  std::filesystem::current_path(previousDir_);
-  std::filesystem::remove_all(outerDir);
+  scratch.reset();
 }
 
 CanonCamera& CanonFixture::open() { return camera.emplace(); }
@@ -117,13 +108,10 @@ std::vector<char> CanonFixture::cardFile(const char* name) {
 }
 
 std::vector<char> CanonFixture::readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = testsupport::readFile(path.string());
+  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::string> CanonFixture::filesIn(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+  return testsupport::filesIn(dir.string());
 }

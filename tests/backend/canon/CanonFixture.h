@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EdsSim.h"
+#include "ScratchDirectory.h"
 #include "canon/CanonCamera.h"
 #include "platform/win32/Win32.h"
 
@@ -38,6 +39,7 @@ class CanonFixture : public ::testing::Test {
   static std::vector<char> readFile(const std::filesystem::path& path);
   static std::vector<std::string> filesIn(const std::filesystem::path& dir);
 
+  std::optional<testsupport::ScratchDirectory> scratch;
   std::optional<CanonCamera> camera;
   std::filesystem::path outerDir;  // parent of the working directory
   std::filesystem::path workDir;   // the current directory during the test
@@ -46,5 +48,4 @@ class CanonFixture : public ::testing::Test {
   std::mutex mutex_;
   std::string debug_;
   std::vector<DWORD> sleeps_;
-  std::filesystem::path previousDir_;
 };

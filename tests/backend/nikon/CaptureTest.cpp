@@ -90,7 +90,7 @@ TEST_F(CaptureTest, NoPictureExpectedMeansNothingIsFetched) {
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 1);
   EXPECT_TRUE(startRecordsOf(capAcquire).empty());
-  EXPECT_THAT(filesHere(), ElementsAre("Type0021.md3"));
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
 }
 
 TEST_F(CaptureTest, TwoPicturesPerShotAreFetchedInTwoPasses) {
@@ -135,7 +135,7 @@ TEST_F(CaptureTest, APictureToMemoryIsHandedToTheWindow) {
   EXPECT_EQ(deliveredSize, 700000);
   ASSERT_NE(deliveredPicture, nullptr);
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(deliveredPicture), 700000) == picture);
-  EXPECT_THAT(filesHere(), ElementsAre("Type0021.md3"));
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
   EXPECT_THAT(out, HasSubstr("will not touch pfdeliver"));
 
   // The next picture replaces it.

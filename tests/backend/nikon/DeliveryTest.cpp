@@ -48,9 +48,9 @@ TEST_F(DeliveryTest, PiecesAreAssembledAndWrittenOnlyAfterTheLast) {
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abc", 9), 0);
   EXPECT_EQ(record.offset, 3u);
   EXPECT_EQ(transfered, 0);
-  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre());
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), 0);
-  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre());
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ghi", 9), 0);
   EXPECT_EQ(readFile("Image001.jpg"), "abcdefghi");
   EXPECT_EQ(transfered, 1);
@@ -77,7 +77,7 @@ class FileNameTest : public DeliveryTest, public ::testing::WithParamInterface<F
 
 TEST_P(FileNameTest, NamesByKindAndType) {
   EXPECT_EQ(deliverFile(GetParam().kind, GetParam().fileType, "data", 4), 0);
-  EXPECT_THAT(filesHere(), ElementsAre(GetParam().name));
+  EXPECT_THAT(filesIn(), ElementsAre(GetParam().name));
   EXPECT_STREQ(savedFileNames[0], GetParam().name);
 }
 
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
 
 TEST_F(DeliveryTest, LineDataIsRawAndNotListed) {
   EXPECT_EQ(deliverLines(0x1, 4, 3, 2, "rowsrows"), 0);
-  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre());
   EXPECT_EQ(deliverLines(0x1, 4, 3, 1, "last"), 0);
-  EXPECT_THAT(filesHere(), ElementsAre("Image001.raw"));
+  EXPECT_THAT(filesIn(), ElementsAre("Image001.raw"));
   EXPECT_EQ(readFile("Image001.raw"), "rowsrowslast");
   EXPECT_STREQ(savedFileNames[0], "");
   EXPECT_EQ(savedFileCount, 0);
@@ -156,7 +156,7 @@ TEST_F(DeliveryTest, AWholeSizeOfZeroIsRefused) {
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "", 0), resultOutOfMemory);
   EXPECT_EQ(deliverLines(0x1, 0, 10, 10, ""), resultOutOfMemory);
   EXPECT_EQ(transfered, 0);
-  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre());
 }
 
 // Found by fuzzing: the empty piece's null data reached memcpy (undefined behaviour, caught by
@@ -178,7 +178,7 @@ TEST_F(DeliveryTest, InMemoryThePictureGoesToTheWindow) {
   EXPECT_EQ(deliveredSize, 7);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 7), "picture");
   EXPECT_EQ(record.buffer, nullptr) << "the buffer is the window's now";
-  EXPECT_THAT(filesHere(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre());
   EXPECT_EQ(transfered, 1);
 
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "next", 4), 0);

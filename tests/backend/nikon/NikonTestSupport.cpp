@@ -1,72 +1,13 @@
 #include "NikonTestSupport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "camera/TransferState.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
 
 namespace nikontest {
-
-namespace fs = std::filesystem;
-
-std::string captureStdout(const std::function<void()>& action) {
-  std::fflush(stdout);
-  char pattern[] = "/tmp/nikon-stdout-XXXXXX";
-  const int capture = mkstemp(pattern);
-  const int saved = dup(STDOUT_FILENO);
-  dup2(capture, STDOUT_FILENO);
-  action();
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  close(capture);
-  std::string text = readFile(pattern);
-  std::remove(pattern);
-  return text;
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-bool fileExists(const std::string& name) { return fs::exists(fs::symlink_status(name)); }
-
-std::vector<std::string> filesHere() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-ScratchDirectory::ScratchDirectory() {
-  previous_ = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "nikon-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-  fs::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  fs::current_path(previous_);
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
 
 void NikonTest::SetUp() {
   win32::resetMessageQueue();
@@ -100,8 +41,7 @@ void NikonTest::TearDown() {
   closeCamera();
   std::free(nikonLiveViewData);
   nikonLiveViewData = nullptr;
-  if (simModule != nullptr) FreeLibrary(simModule);
-  simModule = nullptr;
+  simulator.unload();
   win32::setSleepHook({});
   win32::setDebugSink({});
   setTransferProgressDisplay({});
@@ -112,14 +52,10 @@ void NikonTest::TearDown() {
   NikonWaitLimits::emptyMoviePieces = 1000;
 }
 
-void NikonTest::installModule(const std::string& name) {
-  fs::copy_file(MAID_MODULE_PATH, name, fs::copy_options::overwrite_existing);
-}
+void NikonTest::installModule(const std::string& name) { testsupport::installMaidModule(name); }
 
 void NikonTest::loadSimulator(const std::string& name) {
-  simModule = LoadLibraryA(name.c_str());
-  ASSERT_NE(simModule, nullptr);
-  ASSERT_TRUE(maidSimResolve(sim, simModule, GetProcAddress));
+  ASSERT_TRUE(simulator.load(name));
   sim.Reset();
 }
 

@@ -11,34 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
+#include "MaidModule.h"
+#include "ScratchDirectory.h"
 #include "nikon/NikonCamera.h"
 #include "sim/maid/MaidSim.h"
 
 namespace nikontest {
 
-// Runs `action` with standard output redirected and returns what it printed.
-std::string captureStdout(const std::function<void()>& action);
-
-// Writes `bytes` to a file in the current directory.
-void writeFile(const std::string& name, const std::string& bytes);
-std::string readFile(const std::string& name);
-bool fileExists(const std::string& name);
-// Names of the files in the current directory, sorted.
-std::vector<std::string> filesHere();
-
-// The directory every test runs in, created empty in the system's temporary folder.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string previous_;
-};
+using testsupport::captureStdout;
+using testsupport::fileExists;
+using testsupport::filesIn;
+using testsupport::readFile;
+using testsupport::ScratchDirectory;
+using testsupport::writeFile;
 
 class NikonTest : public ::testing::Test {
  protected:
@@ -67,9 +53,9 @@ class NikonTest : public ::testing::Test {
   std::vector<MaidSimCommandRecord> setRecordsOf(std::uint32_t capability) const;
   std::vector<MaidSimCommandRecord> startRecordsOf(std::uint32_t capability) const;
 
-  ScratchDirectory directory;
-  MaidSimApi sim{};
-  HMODULE simModule = nullptr;
+  ScratchDirectory directory{"nikon-test"};
+  testsupport::MaidSimulator simulator;
+  MaidSimApi& sim = simulator.api;
   std::optional<NikonCamera> camera;
   std::string constructorStdout;
   std::string debugOutput;

@@ -1,0 +1,52 @@
+#include "Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+bool fileExists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string captureStdout(const std::function<void()>& action) {
+  std::fflush(stdout);
+  std::string pattern = (fs::temp_directory_path() / "vendrasko-stdout-XXXXXX").string();
+  const int capture = mkstemp(pattern.data());
+  if (capture < 0) std::abort();
+  const int saved = dup(STDOUT_FILENO);
+  dup2(capture, STDOUT_FILENO);
+  action();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(capture);
+  std::string text = readFile(pattern);
+  std::remove(pattern.c_str());
+  return text;
+}
+
+}  // namespace testsupport

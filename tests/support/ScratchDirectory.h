@@ -1,0 +1,28 @@
+// A fresh, empty current directory for one test: `work` inside a new temporary folder, so that
+// a test can also tell that nothing was written next to it. The previous current directory
+// comes back, and everything is removed, when it goes.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(const std::string& prefix = "vendrasko-test");
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  // The current directory while the object lives.
+  const std::string& path() const { return work_; }
+  // The folder that holds it.
+  const std::string& outside() const { return root_; }
+
+ private:
+  std::string root_;
+  std::string work_;
+  std::string previous_;
+};
+
+}  // namespace testsupport
