@@ -1,6 +1,9 @@
 // The main window: every control the user drives the cameras with, and their handlers.
 #pragma once
 
+#include <cstdint>
+
+#include "CameraWaits.h"
 #include "fmx/Fmx.h"
 
 class Camera;
@@ -59,13 +62,37 @@ class TForm1 : public TForm {
 
  private:
   TStopwatch movieStopwatch;
+  CameraWaits cameraWaits;
 
   // The window as designed: creates every control with its place, look and handler.
   void loadDesign();
+  // Live view ends as its own button ends it: the camera's live view off, the loop's flag
+  // cleared, the live view window closed, the button back to its colour.
+  void endLiveView();
+  // One pass of the live view loop; the frame's focus frame is drawn around the control's
+  // centre cx, cy for the Nikon camera.
+  void runLiveViewPass(int cx, int cy);
+  bool fetchLiveViewFrame();
+  void showLiveViewFrame(int cx, int cy);
+  void setMovieFace(TAlphaColor colour);
 
  public:
   explicit TForm1(TComponent* Owner);
+  ~TForm1() override;
 };
 
 extern TForm1* Form1;
 extern Camera* theCamera;
+// A movie recording runs.
+extern int movieOn;
+
+// The settings lists, refilled from the selected camera (fillCommonLists: ISO and compression),
+// the Canon camera (white balance, focus mode) or the Nikon camera (image size, white balance,
+// focus mode and area). Setting each list's position sends the camera its current value.
+void fillCommonLists();
+void fillCanonLists();
+void fillNikonLists();
+
+// A delivered picture into Form1's Image1, decoded for the size it is shown at; the placeholder
+// and "can't display" in Label1 when it cannot be decoded.
+void showDeliveredPicture(const std::uint8_t* picture, std::int32_t size);

@@ -7,7 +7,8 @@
 #include "canon/CanonCamera.h"
 #include "nikon/NikonCamera.h"
 
-class Camera : public CanonCamera, public NikonCamera {
+// Final: the window deletes it as a Camera, so its destructor need not be virtual.
+class Camera final : public CanonCamera, public NikonCamera {
  public:
   Camera();
   Camera(const Camera&) = delete;

@@ -23,6 +23,7 @@ struct ControlDesign {
   String caption;  // the fixed caption of a colour button's look
   std::optional<TAlphaColor> colour;
   bool visible = true;
+  bool enabled = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const ControlDesign& design) { return out << design.name; }
@@ -60,10 +61,20 @@ const ControlDesign kMainWindow[] = {
     {"Label7", typeid(TLabel), "Form1", 1168, 83, 120, 17, kLeftTop, "", "", "", {}},
 };
 
+// What start-up with the fixture's one Canon camera changes in the design: the Nikon-only
+// controls hidden, the Nikon button disabled, the camera's name, the mains label hidden.
+ControlDesign afterStartUpWithACanonCamera(ControlDesign design) {
+  const String name = design.name;
+  if (name == "ImageSize" || name == "Image_Size" || name == "LiveAFSub" || name == "Label4") design.visible = false;
+  if (name == "Nikon") design.enabled = false;
+  if (name == "Camera_Name") design.text = WindowTest::kCanonModel;
+  return design;
+}
+
 class MainWindowControl : public WindowTest, public ::testing::WithParamInterface<ControlDesign> {};
 
-TEST_P(MainWindowControl, IsAsDesigned) {
-  const ControlDesign& design = GetParam();
+TEST_P(MainWindowControl, IsAsDesignedOnceStarted) {
+  const ControlDesign design = afterStartUpWithACanonCamera(GetParam());
   TComponent* component = Form1->FindComponent(design.name);
   ASSERT_NE(component, nullptr);
   EXPECT_EQ(std::type_index(typeid(*component)), design.kind);
@@ -82,7 +93,7 @@ TEST_P(MainWindowControl, IsAsDesigned) {
   EXPECT_EQ(control->StyleLookup.get(), design.look);
   EXPECT_EQ(control->Visible.get(), design.visible);
   EXPECT_EQ(control->widget()->isVisibleTo(Form1->widget()), design.visible);
-  EXPECT_TRUE(control->Enabled.get());
+  EXPECT_EQ(control->Enabled.get(), design.enabled);
 
   auto* textControl = dynamic_cast<TTextControl*>(control);
   ASSERT_EQ(textControl != nullptr, design.text.has_value());
@@ -123,12 +134,13 @@ TEST_F(WindowTest, ControlsHaveTheirOtherSettings) {
   for (TProgressBar* bar : {Form1->transferprogress, Form1->BatteryLevel}) {
     EXPECT_EQ(bar->Min.get(), 0);
     EXPECT_EQ(bar->Max.get(), 100);
-    EXPECT_EQ(bar->Value.get(), 0);
   }
+  EXPECT_EQ(Form1->transferprogress->Value.get(), 0);
+  EXPECT_EQ(Form1->BatteryLevel->Value.get(), kCanonBattery);
   EXPECT_FALSE(Form1->Timer1->Enabled.get());
   EXPECT_EQ(Form1->Timer1->Interval.get(), 100u);
-  for (TComboBox* list : {Form1->ISO, Form1->CompLevel, Form1->Image_Size, Form1->White_Balance, Form1->LiveAFMain,
-                          Form1->LiveAFSub}) {
+  // The Canon camera fills the other lists; these two are the Nikon camera's.
+  for (TComboBox* list : {Form1->Image_Size, Form1->LiveAFSub}) {
     EXPECT_EQ(list->Items->Count(), 0);
     EXPECT_EQ(list->ItemIndex.get(), -1);
   }

@@ -1,16 +1,30 @@
-// Builds both real windows in-process, the way the entry does, and removes them afterwards.
+// Builds both real windows in-process, the way the entry does, and removes them afterwards. The
+// program starts with one simulated Canon camera, without delays, in an empty current directory
+// (so no Nikon module is found).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "EdsSim.h"
+#include "ScratchDirectory.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Win32.h"
+#include "camera/Camera.h"
 
 class WindowTest : public ::testing::Test {
+ public:
+  static constexpr const char* kCanonModel = "Kestrel R6";
+  static constexpr int kCanonBattery = 85;
+
  protected:
   void SetUp() override {
     win32::resetMessageQueue();
+    EdsSimReset();
+    EdsSimSetNoDelays();
+    EdsSimSetModelName(0, kCanonModel);
     Application->CreateForm(&Form1);
     Application->CreateForm(&Form2);
     Application->RealCreateForms();
@@ -19,6 +33,9 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    delete theCamera;
+    theCamera = nullptr;
+    EdsSimReset();
     delete Form2;
     delete Form1;
     Form2 = nullptr;
@@ -31,4 +48,7 @@ class WindowTest : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
+
+ private:
+  testsupport::ScratchDirectory directory_{"window-test"};
 };
