@@ -1,0 +1,233 @@
+// Live view: the frames in Form2, the focus frame drawn over them where and in the colour the
+// camera says, the ways it ends, and frames that cannot be fetched or decoded.
+#include "DialogRecorder.h"
+#include "ProgramFixture.h"
+#include "camera/TransferState.h"
+#include "nikon/NikonState.h"
+
+namespace {
+
+bool isLime(QRgb pixel) { return qGreen(pixel) >= 200 && qRed(pixel) <= 60 && qBlue(pixel) <= 60; }
+
+bool isLightGrey(QRgb pixel) {
+  for (int channel : {qRed(pixel), qGreen(pixel), qBlue(pixel)})
+    if (channel < 165) return false;
+  return std::abs(qRed(pixel) - qGreen(pixel)) <= 52 && std::abs(qGreen(pixel) - qBlue(pixel)) <= 52;
+}
+
+class LiveView : public ProgramTest {
+ protected:
+  // The frame last shown, decoded afresh from the bytes the camera delivered.
+  static QImage plainFrame() { return decoded(theCamera->getLiveViewBuffer(), theCamera->getLiveViewSize()); }
+  static const QImage& shownFrame() { return Form2->Image1->Bitmap->image(); }
+
+  // One focus point in focus (state 1) or not (state 2) with these edges.
+  static void setCanonFocus(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                            std::uint32_t focusState) {
+    EdsFocusInfo info{};
+    info.pointCount = 1;
+    info.points[0].valid = 1;
+    info.points[0].selected = 1;
+    info.points[0].focusState = focusState;
+    info.points[0].rect = {left, top, right - left, bottom - top};
+    ASSERT_EQ(EdsSimSetFocusInfo(0, &info), 0);
+  }
+
+  void setNikonFocus(std::uint16_t width, std::uint16_t height, std::int32_t focusState) {
+    const MaidSimLiveViewHeader header{1, 1, 1, 1, width, height, focusState};
+    nikon.SetLiveViewHeader(&header);
+  }
+};
+
+TEST_F(LiveView, RunsUntilItsButtonIsClickedAgain) {
+  attach(1, false);
+  start();
+  const int passes = runLiveView([&](int pass) {
+    EXPECT_EQ(liveViewOn, 1);
+    EXPECT_EQ(Form1->LiveView->Color.get(), claLightslategray);
+    EXPECT_TRUE(Form2->Visible.get());
+    EXPECT_EQ(Form2->Left.get(), 5);
+    EXPECT_EQ(Form2->Top.get(), Form1->Top.get());
+    EXPECT_EQ(shownFrame().size(), QSize(960, 640));
+    if (pass == 3) click(Form1->LiveView);
+  });
+  EXPECT_EQ(passes, 3) << "the first click's loop ended after the pass of the second click";
+  EXPECT_EQ(liveViewOn, 0);
+  EXPECT_FALSE(Form2->Visible.get());
+  EXPECT_EQ(Form1->LiveView->Color.get(), claChartreuse);
+  EdsUInt32 device = 1234;
+  EdsSimGetPropertyValue(0, kEdsPropEvfOutputDevice, &device);
+  EXPECT_EQ(device, savedOutputDevice) << "the output device saved at start-up is back";
+  EXPECT_FALSE(shownFrame().isNull()) << "the last frame stays in the hidden window";
+}
+
+// Coordinates 6000 x 4000 on a 640 x 360 control; edges 2710, 3310, 1810, 2210 give the control
+// rectangle 289, 162, 353, 198. The frame is 960 x 640, so that is 433.5, 288, 529.5, 352 in
+// its pixels: a one-pixel stroke fills columns 433 and 529 and half of rows 287/288 and 351/352.
+TEST_F(LiveView, CanonFocusFrameFallsOnTheFramePixelsTheCameraCoordinatesGive) {
+  attach(1, false);
+  ASSERT_EQ(EdsSimSetEvfCoordinates(0, EdsSize{6000, 4000}, EdsRect{0, 0, 6000, 4000}), 0);
+  setCanonFocus(2710, 1810, 3310, 2210, 1);
+  start();
+  runLiveView([&](int) { click(Form1->LiveView); });
+
+  EXPECT_EQ(afFrameValid, 1);
+  const std::vector<QPoint> changed = differingPixels(shownFrame(), plainFrame());
+  ASSERT_FALSE(changed.empty()) << "no focus frame drawn";
+  EXPECT_EQ(boundingBox(changed), QRect(QPoint(433, 287), QPoint(529, 352)));
+  EXPECT_TRUE(isLime(shownFrame().pixel(433, 320)));
+  EXPECT_TRUE(isLime(shownFrame().pixel(529, 320)));
+  EXPECT_EQ(shownFrame().pixel(434, 320), plainFrame().pixel(434, 320)) << "edges are whole control units";
+  EXPECT_EQ(shownFrame().pixel(480, 320), plainFrame().pixel(480, 320)) << "the inside is not filled";
+}
+
+// Focus frame 65 x 40 on a 640 x 360 control: 288, 160, 352, 200 around the centre 320, 180.
+// The Nikon frame is 640 x 424: 288, 188.4, 352, 235.6 in its pixels.
+TEST_F(LiveView, NikonFocusFrameIsCentredOnTheControl) {
+  attach(0, true);
+  setNikonFocus(65, 40, 2);
+  start();
+  runLiveView([&](int) { click(Form1->LiveView); });
+
+  EXPECT_EQ(evfZoomWidth, 65);
+  EXPECT_EQ(evfZoomHeight, 40);
+  const std::vector<QPoint> changed = differingPixels(shownFrame(), plainFrame());
+  ASSERT_FALSE(changed.empty()) << "no focus frame drawn";
+  const QRect box = boundingBox(changed);
+  EXPECT_EQ(box.left(), 287);
+  EXPECT_EQ(box.right(), 352);
+  EXPECT_GE(box.top(), 187);
+  EXPECT_LE(box.bottom(), 236);
+  // Half widths are whole units: the left edge is at 288, not 287.5, so column 288 is touched.
+  EXPECT_NE(shownFrame().pixel(288, 212), plainFrame().pixel(288, 212));
+  EXPECT_TRUE(isLime(shownFrame().pixel(288, 188)));
+  EXPECT_TRUE(isLime(shownFrame().pixel(320, 235)));
+  EXPECT_EQ(shownFrame().pixel(320, 212), plainFrame().pixel(320, 212));
+}
+
+TEST_F(LiveView, AFrameOutOfFocusIsLightGrey) {
+  attach(0, true);
+  setNikonFocus(65, 40, 0);
+  start();
+  runLiveView([&](int) { click(Form1->LiveView); });
+  EXPECT_EQ(afFrameValid, 0);
+  EXPECT_TRUE(isLightGrey(shownFrame().pixel(320, 235))) << std::hex << shownFrame().pixel(320, 235);
+  EXPECT_FALSE(isLime(shownFrame().pixel(320, 235)));
+}
+
+TEST_F(LiveView, CanonFrameOutOfFocusIsLightGreyWhereTheLastFocusedPointWas) {
+  attach(1, false);
+  ASSERT_EQ(EdsSimSetEvfCoordinates(0, EdsSize{6000, 4000}, EdsRect{0, 0, 6000, 4000}), 0);
+  setCanonFocus(2710, 1810, 3310, 2210, 1);
+  start();
+  runLiveView([&](int pass) {
+    if (pass == 1) {
+      EXPECT_TRUE(isLime(shownFrame().pixel(433, 320)));
+      setCanonFocus(2710, 1810, 3310, 2210, 2);
+    } else {
+      click(Form1->LiveView);
+    }
+  });
+  EXPECT_EQ(afFrameValid, 0);
+  EXPECT_TRUE(isLightGrey(shownFrame().pixel(433, 320))) << std::hex << shownFrame().pixel(433, 320);
+}
+
+// Before the camera reports its coordinate system there is no focus frame to place.
+TEST_F(LiveView, CanonFrameWithoutCoordinatesIsShownWithoutAFocusFrame) {
+  attach(1, false);
+  ASSERT_EQ(EdsSimFailCallFor("EdsGetPropertyData", kEdsPropEvfCoordinateSystem, kEdsErrPropertyUnavailable,
+                              kEdsSimAlways),
+            0);
+  setCanonFocus(2710, 1810, 3310, 2210, 1);
+  start();
+  runLiveView([&](int) { click(Form1->LiveView); });
+  EXPECT_EQ(evfCoordWidth, 0);
+  EXPECT_EQ(shownFrame(), plainFrame());
+}
+
+TEST_F(LiveView, AFailedCanonFetchShowsNothingNew) {
+  attach(1, false);
+  start();
+  qint64 firstFrame = 0;
+  const int passes = runLiveView([&](int pass) {
+    if (pass == 1) {
+      firstFrame = shownFrame().cacheKey();
+      EdsSimFailCall("EdsDownloadEvfImage", kEdsErrDeviceBusy, 1);
+    } else {
+      EXPECT_EQ(theCamera->getLiveViewSize(), 0);
+      EXPECT_EQ(shownFrame().cacheKey(), firstFrame);
+      click(Form1->LiveView);
+    }
+  });
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(EdsSimOpenStreamCount(), 1) << "only the last stream is kept; the others were released";
+  EXPECT_TRUE(recordedDialogs().empty());
+}
+
+// After a failed fetch the back end still names the previous image, which the window released.
+TEST_F(LiveView, AFailedNikonFetchShowsNothingNewAndLeavesTheReleasedImageAlone) {
+  attach(0, true);
+  start();
+  qint64 firstFrame = 0;
+  const int passes = runLiveView([&](int pass) {
+    if (pass == 1) {
+      firstFrame = shownFrame().cacheKey();
+      nikon.FailCommand(commandGet, capLiveViewImage, -126, 1);
+    } else {
+      EXPECT_EQ(nikonLiveViewData, nullptr);
+      EXPECT_EQ(shownFrame().cacheKey(), firstFrame);
+      click(Form1->LiveView);
+    }
+  });
+  EXPECT_EQ(passes, 2);
+  EXPECT_THAT(debugText(), ::testing::HasSubstr("can't download live view data"));
+  EXPECT_TRUE(recordedDialogs().empty());
+}
+
+TEST_F(LiveView, AFrameThatCannotBeDecodedEndsLiveViewAsItsButtonWould) {
+  attach(0, true);
+  start();
+  runLiveView([&](int pass) {
+    if (pass == 1) nikon.SetLiveViewImageSize(384 + 600);  // every following frame cut short
+  });
+  EXPECT_EQ(liveViewOn, 0);
+  EXPECT_FALSE(Form2->Visible.get());
+  EXPECT_EQ(Form1->LiveView->Color.get(), claChartreuse);
+  EXPECT_EQ(nikon.GetValue(capLiveView), 0) << "the camera's live view is off";
+  EXPECT_TRUE(recordedDialogs().empty()) << "no exception dialog";
+}
+
+TEST_F(LiveView, OtherHandlersRunInsideTheLoop) {
+  attach(1, false);
+  start();
+  runLiveView([&](int pass) {
+    if (pass == 1) {
+      click(Form1->ToBox);
+      EXPECT_EQ(Form1->Label1->Text.get(), "size:" + std::to_string(deliveredSize));
+      pick(Form1->ISO, "800");
+      click(Form1->LiveView);
+    }
+  });
+  EXPECT_EQ(canonWrites(kEdsPropIsoSpeed).back(), 0x60u);
+  EXPECT_EQ(canonTakePictureCommands(), 1);
+}
+
+TEST_F(LiveView, AMovieStopDuringLiveViewEndsIt) {
+  attach(1, false);
+  start();
+  const int passes = runLiveView([&](int pass) {
+    if (pass == 1) click(Form1->Movie);
+    if (pass == 2) {
+      EXPECT_EQ(movieOn, 1);
+      click(Form1->Movie);
+      EXPECT_EQ(liveViewOn, 0);
+      EXPECT_FALSE(Form2->Visible.get());
+    }
+  });
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(Form1->LiveView->Color.get(), claChartreuse);
+  EXPECT_EQ(movieOn, 0);
+  EXPECT_EQ(Form1->Label2->Text.get(), "MVI_0001.MOV");
+}
+
+}  // namespace
