@@ -21,15 +21,19 @@ void loadList(EdsCameraRef camera, EdsPropertyID property, const char* descripto
   EdsDataType type = 0;
   EdsUInt32 size = 0;
   EdsUInt32 currentValue = 0;
-  EdsGetPropertySize(camera, property, 0, &type, &size);
-  EdsGetPropertyData(camera, property, 0, std::min<EdsUInt32>(size, sizeof currentValue), &currentValue);
+  // A current value that could not be read matches no row, so the window selects nothing and
+  // sends nothing, instead of taking the zero it never read for the camera's setting.
+  bool currentRead = EdsGetPropertySize(camera, property, 0, &type, &size) == kEdsOk;
+  currentRead = EdsGetPropertyData(camera, property, 0, std::min<EdsUInt32>(size, sizeof currentValue),
+                                   &currentValue) == kEdsOk &&
+                currentRead;
 
   if (EdsGetPropertyDesc(camera, property, &desc) != kEdsOk) OutputDebugStringA(descriptorError);
   count = std::clamp<std::int32_t>(desc.numElements, 0, std::min<std::int32_t>(std::size(desc.values), listRows));
 
   std::int32_t position = -1;
   for (std::int32_t row = 0; row < count; ++row) {
-    if (static_cast<EdsUInt32>(desc.values[row]) == currentValue) position = row;
+    if (currentRead && static_cast<EdsUInt32>(desc.values[row]) == currentValue) position = row;
     makeRow(row, desc.values[row]);
   }
   current = position + 1;
