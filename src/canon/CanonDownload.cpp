@@ -85,10 +85,12 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
     }
   }
 
+  bool downloaded = false;
   if (EdsSetProgressCallback(stream, &reportDownloadProgress, kEdsProgressOptionPeriodically, info.fileName) !=
       kEdsOk) {
     OutputDebugStringA("EdsCreatexxxxStream error\n");
   } else if (EdsDownload(item, info.size, stream) == kEdsOk) {
+    downloaded = true;
     const EdsError completion = EdsDownloadComplete(item);
     if (completion == kEdsOk) {
       OutputDebugStringA("downloadImage completed\n");
@@ -101,7 +103,12 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
 
   if (!fileto) deliverFromMemory(stream);
   if (movieMode) EdsDeleteDirectoryItem(item);
-  if (fileto && stream != nullptr) EdsRelease(stream);
+  if (fileto && stream != nullptr) {
+    EdsRelease(stream);
+    // The stream created the file under the camera's name: without the download it would be
+    // left empty or cut short, looking like the picture.
+    if (!downloaded) std::remove(fname);
+  }
   canon::noteTransferProgress();
 }
 
