@@ -143,9 +143,11 @@ void NikonCamera::loadAFArea() {
   const MaidCapInfo* entry = findCapability(sourceRecord, capAFArea);
   if (entry == nullptr || entry->type != capTypeUnsigned || (entry->operations & opGet) == 0) return;
   std::uint32_t value = 0;
-  getCapability(sourceRecord->object, capAFArea, typeUnsignedRef, asParam(&value));
+  const bool read = getCapability(sourceRecord->object, capAFArea, typeUnsignedRef, asParam(&value));
   nofafarea = 3;
-  afareainde = static_cast<std::int32_t>(value);
+  // An area that could not be read selects no entry, so the window sends the camera nothing
+  // instead of the zero it never read.
+  afareainde = read ? static_cast<std::int32_t>(value) : -1;
   debugPrintf("nofafarea:%d afareainde:%d\n", nofafarea, afareainde);
 }
 
