@@ -43,10 +43,15 @@ bool copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std:
 std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   SetConsoleCtrlHandler(consoleControlHandler, TRUE);
   std::FILE* file = nullptr;
+  char name[30] = {};
   MaidVideo video{};
   auto fail = [&] {
     SetConsoleCtrlHandler(consoleControlHandler, FALSE);
-    if (file != nullptr) std::fclose(file);
+    if (file != nullptr) {
+      std::fclose(file);
+      // A movie cut short would look like a whole one under its name.
+      std::remove(name);
+    }
     std::free(video.data);
     return 0;
   };
@@ -57,7 +62,6 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   video = MaidVideo{2, 0, 0, moviePieceSize, std::malloc(moviePieceSize)};
   if (video.data == nullptr) return fail();
 
-  char name[30];
   if (!nikon::firstFreeMovieName(name) || (file = std::fopen(name, "wb")) == nullptr) {
     OutputDebugStringA("file open error.\n");
     return fail();

@@ -131,7 +131,7 @@ TEST_F(MovieTest, PiecesThatStopAdvancingEndTheTransfer) {
   stopMovie();
   EXPECT_THAT(debugText(), HasSubstr("get video image failed"));
   EXPECT_EQ(transfered, 1);
-  EXPECT_EQ(readFile("MovieData001.mov").size(), 2u * 1024 * 1024) << "what was written stays";
+  EXPECT_FALSE(fileExists("MovieData001.mov")) << "a movie cut short is not left looking whole";
   EXPECT_EQ(sim.RemovedItemCount(), 0u);
   EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
 }
