@@ -28,7 +28,7 @@ void TBitmap::LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width,
   load(stream, QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))));
 }
 
-void TBitmap::load(TCustomMemoryStream* stream, QSize fitArea) {
+void TBitmap::load(TCustomMemoryStream* stream, QSize shownIn) {
   const std::int64_t position = stream->Position;
   const std::int64_t available = stream->Size() - position;
   const auto* bytes = static_cast<const std::uint8_t*>(stream->Memory()) + position;
@@ -36,7 +36,7 @@ void TBitmap::load(TCustomMemoryStream* stream, QSize fitArea) {
   const bool jpeg = fmx::startsAsJpeg(bytes, size);
   if (size == 0 || (jpeg && !fmx::jpegReachesEnd(bytes, size))) throw EBitmapLoadingFailed("Bitmap loading failed");
   std::optional<QImage> decoded;
-  if (jpeg) decoded = fmx::decodeJpeg(bytes, size, fitArea);
+  if (jpeg) decoded = fmx::decodeJpeg(bytes, size, shownIn);
   if (!decoded) {
     // Other formats, and JPEG variants libjpeg-turbo does not convert (CMYK), through Qt.
     decoded.emplace();

@@ -80,11 +80,16 @@ class TCustomMemoryStream : public TObject {
 
 class TMemoryStream : public TCustomMemoryStream {
  public:
+  TMemoryStream() = default;
+  ~TMemoryStream() override;
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
+
   // Writes at the current position, growing the stream as needed; returns the bytes written.
   std::int32_t Write(const void* buffer, std::int32_t count);
 
  private:
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint8_t* buffer_ = nullptr;  // a reusable block of the toolkit's picture memory
   std::int64_t capacity_ = 0;
 };
 

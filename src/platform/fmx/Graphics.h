@@ -100,9 +100,9 @@ class TBitmap : public TObject {
   // Decodes the stream from its position to its end, recognising the format by content.
   // Throws EBitmapLoadingFailed when the bytes are not a complete picture.
   void LoadFromStream(TCustomMemoryStream* stream);
-  // The same, for a picture that is shown fitted into a width x height area: a JPEG larger than
-  // that is decoded reduced, to no fewer pixels than it is shown with, which is much faster for
-  // big pictures and looks the same on screen.
+  // The same, for a picture shown in a width x height area (stretched over it or fitted into
+  // it): a JPEG larger than that is decoded reduced, to no less than that width and height,
+  // which is faster and looks the same on screen.
   void LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width, float height);
 
   TCanvas* const Canvas;
@@ -112,7 +112,7 @@ class TBitmap : public TObject {
 
  private:
   friend class TCanvas;
-  void load(TCustomMemoryStream* stream, QSize fitArea);
+  void load(TCustomMemoryStream* stream, QSize shownIn);
   void changed();
 
   QImage image_;

@@ -31,10 +31,19 @@ class ImageWidget : public QWidget {
 }  // namespace
 
 TImage::TImage(TComponent* owner) : TControl(owner, new ImageWidget(this)), Bitmap(new TBitmap), bitmap_(Bitmap) {
-  Bitmap->OnChange = [this] { widget()->update(); };
+  Bitmap->OnChange = [this] { changed(); };
 }
 
 void TImage::setWrapMode(TImageWrapMode mode) {
   wrapMode_ = mode;
+  changed();
+}
+
+void TImage::changed() {
+  // An opaque picture stretched over the whole area hides what is behind it: Qt then need not
+  // paint the parent's background first, which matters at live view frame rates.
+  const QImage& image = Bitmap->image();
+  widget()->setAttribute(Qt::WA_OpaquePaintEvent,
+                         wrapMode_ == TImageWrapMode::Stretch && !image.isNull() && !image.hasAlphaChannel());
   widget()->update();
 }

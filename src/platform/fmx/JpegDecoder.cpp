@@ -4,6 +4,8 @@
 
 #include <turbojpeg.h>
 
+#include "BlockCache.h"
+
 #include <climits>
 
 namespace fmx {
@@ -19,17 +21,17 @@ tjhandle decompressor() {
 // Native 32-bit 0xFFRRGGBB pixels, as Format_RGB32 keeps them.
 constexpr int kPixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRA : TJPF_ARGB;
 
-// The smallest reduction (a factor of at most 1) whose size still covers the picture's size
-// when fitted into `fitArea`.
-tjscalingfactor reductionFor(int width, int height, QSize fitArea) {
+// The smallest reduction whose size still covers `cover`; none when no reduction does.
+tjscalingfactor reductionFor(int width, int height, QSize cover) {
   tjscalingfactor chosen{1, 1};
-  if (fitArea.isEmpty()) return chosen;
-  const QSize cover = QSize(width, height).scaled(fitArea, Qt::KeepAspectRatio);
+  if (cover.isEmpty()) return chosen;
   int count = 0;
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
   for (int i = 0; factors != nullptr && i < count; ++i) {
     const tjscalingfactor factor = factors[i];
-    if (factor.num > factor.denom) continue;
+    // Only 1/2, 1/4 and 1/8 (reduced inverse transforms); the other factors are slower than a
+    // full-size decode.
+    if (factor.num != 1 || factor.denom == 1) continue;
     const bool covers = TJSCALED(width, factor) >= cover.width() && TJSCALED(height, factor) >= cover.height();
     if (covers && TJSCALED(width, factor) < TJSCALED(width, chosen)) chosen = factor;
   }
@@ -38,7 +40,7 @@ tjscalingfactor reductionFor(int width, int height, QSize fitArea) {
 
 }  // namespace
 
-std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize fitArea) {
+std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize shownIn) {
   const tjhandle handle = decompressor();
   if (handle == nullptr || size > ULONG_MAX) return std::nullopt;
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
@@ -46,8 +48,8 @@ std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSi
                           &colourspace) != 0) {
     return std::nullopt;
   }
-  const tjscalingfactor factor = reductionFor(width, height, fitArea);
-  QImage picture(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
+  const tjscalingfactor factor = reductionFor(width, height, shownIn);
+  QImage picture = cachedImage(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
   if (picture.isNull()) return std::nullopt;
   const int result = tjDecompress2(handle, data, static_cast<unsigned long>(size), picture.bits(), picture.width(),
                                    static_cast<int>(picture.bytesPerLine()), picture.height(), kPixelFormat, 0);

@@ -9,10 +9,10 @@
 
 namespace fmx {
 
-// The picture at full size, or, for a picture to be shown fitted into `fitArea` (keeping its
-// proportions), reduced by the smallest of the decoder's own factors (n/8) that still gives at
-// least as many pixels as it is shown with. An empty `fitArea` means full size. Nothing when the
+// The picture at full size, or, for a picture shown in a `shownIn` area (stretched over it or
+// fitted into it), reduced by the largest of 1/2, 1/4 and 1/8 that still leaves
+// it at least that wide and that high. An empty `shownIn` means full size. Nothing when the
 // decoder cannot read the data (then another decoder may still try).
-std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize fitArea = QSize());
+std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize shownIn = QSize());
 
 }  // namespace fmx

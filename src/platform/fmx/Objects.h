@@ -27,6 +27,7 @@ class TImage : public TControl {
  private:
   TImageWrapMode wrapMode() const { return wrapMode_; }
   void setWrapMode(TImageWrapMode mode);
+  void changed();
 
   std::unique_ptr<TBitmap> bitmap_;
   TImageWrapMode wrapMode_ = TImageWrapMode::Fit;

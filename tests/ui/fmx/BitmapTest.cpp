@@ -63,8 +63,8 @@ TEST(BitmapLoading, AcceptsProgressiveJpegsTrailingBytesAndSegmentsHoldingMarker
   }
 }
 
-// A picture shown smaller than it is decodes reduced by the decoder's own factors (n/8), to
-// no fewer pixels than it is shown with; other formats and small pictures keep their size.
+// A picture shown smaller than it is decodes reduced by 1/2, 1/4 or 1/8, to no less than the
+// area's width and height; other formats and small pictures keep their size.
 struct DisplayArea {
   const char* name;
   const char* format;
@@ -92,9 +92,9 @@ TEST_P(LoadingForDisplay, DecodesAtTheSizeShown) {
 INSTANTIATE_TEST_SUITE_P(
     Bitmap, LoadingForDisplay,
     ::testing::Values(DisplayArea{"JpegAQuarterOfItsSize", "JPG", QSize(80, 50), QSize(80, 50)},
-                      // Fitted into 100 x 100 it shows 100 x 62: 3/8 (120 x 75) is the least that covers it.
-                      DisplayArea{"JpegInAnAreaOfAnotherShape", "JPG", QSize(100, 100), QSize(120, 75)},
-                      DisplayArea{"JpegJustOverAHalf", "JPG", QSize(161, 101), QSize(200, 125)},
+                      // A quarter (80 x 50) is not high enough for 100 x 100.
+                      DisplayArea{"JpegInAnAreaOfAnotherShape", "JPG", QSize(100, 100), QSize(160, 100)},
+                      DisplayArea{"JpegJustOverAHalf", "JPG", QSize(161, 101), QSize(320, 200)},
                       DisplayArea{"JpegShownLargerThanItIs", "JPG", QSize(1024, 680), QSize(320, 200)},
                       DisplayArea{"JpegWithoutAnArea", "JPG", QSize(0, 0), QSize(320, 200)},
                       DisplayArea{"PngAtItsOwnSize", "PNG", QSize(80, 50), QSize(320, 200)}),
@@ -239,6 +239,38 @@ TEST_F(ImagePainting, FitKeepsTheProportionsCentred) {
   EXPECT_EQ(shown.pixel(5, 25), qRgb(255, 0, 0));
   EXPECT_EQ(shown.pixel(635, 335), qRgb(0, 0, 255));
   EXPECT_NE(shown.pixel(635, 350), qRgb(0, 0, 255));
+}
+
+// An opaque picture stretched over the whole area hides the parent, which then need not be
+// painted under it; a fitted, empty or transparent picture does not.
+TEST_F(ImagePainting, OnlyAStretchedOpaquePictureHidesWhatIsBehindIt) {
+  const auto hides = [this] { return image->widget()->testAttribute(Qt::WA_OpaquePaintEvent); };
+  image->WrapMode = TImageWrapMode::Stretch;
+  EXPECT_TRUE(hides());
+  image->WrapMode = TImageWrapMode::Fit;
+  EXPECT_FALSE(hides());
+  image->WrapMode = TImageWrapMode::Stretch;
+  QImage seeThrough(4, 4, QImage::Format_ARGB32);
+  seeThrough.fill(Qt::transparent);
+  loadBitmap(image->Bitmap, encodePicture(seeThrough, "PNG"));
+  EXPECT_FALSE(hides());
+  image->Bitmap->Assign(nullptr);
+  EXPECT_FALSE(hides());
+}
+
+TEST(MemoryStream, ARemovedStreamsMemoryServesTheNextStreamOfItsSize) {
+  const std::vector<char> bytes(3'000'000, 'x');
+  const void* first = nullptr;
+  {
+    TMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    first = stream.Memory();
+  }
+  TMemoryStream next;
+  next.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  EXPECT_EQ(next.Memory(), first);
+  EXPECT_EQ(next.Size(), 3'000'000);
+  EXPECT_EQ(static_cast<const char*>(next.Memory())[2'999'999], 'x');
 }
 
 }  // namespace

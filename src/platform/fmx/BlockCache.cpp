@@ -1,0 +1,95 @@
+#include "BlockCache.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace fmx {
+
+namespace {
+
+constexpr std::size_t kAlignment = 64;
+// A few blocks are enough: a picture being decoded, the one shown, a stream or two.
+constexpr std::size_t kMostCachedBlocks = 6;
+constexpr std::size_t kMostCachedBytes = std::size_t{256} << 20;
+
+// The block's capacity sits in front of it.
+struct Header {
+  std::size_t capacity;
+};
+constexpr std::size_t kHeaderSpace = kAlignment;
+
+struct Cache {
+  std::mutex mutex;
+  std::vector<std::uint8_t*> blocks;  // free ones, newest last
+  std::size_t bytes = 0;
+};
+
+Cache& cache() {
+  static auto* instance = new Cache;  // outlives every picture released at exit
+  return *instance;
+}
+
+std::size_t capacityOf(const std::uint8_t* block) {
+  return reinterpret_cast<const Header*>(block - kHeaderSpace)->capacity;
+}
+
+void release(std::uint8_t* block) { std::free(block - kHeaderSpace); }
+
+void releaseImageBlock(void* block) { giveBlock(static_cast<std::uint8_t*>(block)); }
+
+}  // namespace
+
+std::uint8_t* takeBlock(std::size_t size) {
+  Cache& c = cache();
+  {
+    const std::lock_guard<std::mutex> lock(c.mutex);
+    // The smallest free block that fits without wasting more than half of itself.
+    std::size_t best = c.blocks.size();
+    for (std::size_t i = 0; i < c.blocks.size(); ++i) {
+      const std::size_t capacity = capacityOf(c.blocks[i]);
+      if (capacity < size || capacity / 2 > size) continue;
+      if (best == c.blocks.size() || capacity < capacityOf(c.blocks[best])) best = i;
+    }
+    if (best != c.blocks.size()) {
+      std::uint8_t* block = c.blocks[best];
+      c.blocks.erase(c.blocks.begin() + static_cast<std::ptrdiff_t>(best));
+      c.bytes -= capacityOf(block);
+      return block;
+    }
+  }
+  const std::size_t capacity = (size + kAlignment - 1) / kAlignment * kAlignment;
+  void* memory = std::aligned_alloc(kAlignment, capacity + kHeaderSpace);
+  if (memory == nullptr) return nullptr;
+  auto* block = static_cast<std::uint8_t*>(memory) + kHeaderSpace;
+  reinterpret_cast<Header*>(memory)->capacity = capacity;
+  return block;
+}
+
+void giveBlock(std::uint8_t* block) {
+  if (block == nullptr) return;
+  Cache& c = cache();
+  std::vector<std::uint8_t*> evicted;
+  {
+    const std::lock_guard<std::mutex> lock(c.mutex);
+    c.blocks.push_back(block);
+    c.bytes += capacityOf(block);
+    while (c.blocks.size() > kMostCachedBlocks || c.bytes > kMostCachedBytes) {
+      evicted.push_back(c.blocks.front());
+      c.bytes -= capacityOf(c.blocks.front());
+      c.blocks.erase(c.blocks.begin());
+    }
+  }
+  for (std::uint8_t* old : evicted) release(old);
+}
+
+QImage cachedImage(int width, int height, QImage::Format format) {
+  if (width <= 0 || height <= 0) return QImage();
+  const qsizetype bytesPerLine = static_cast<qsizetype>(width) * 4;
+  std::uint8_t* block = takeBlock(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height));
+  if (block == nullptr) return QImage();
+  return QImage(block, width, height, bytesPerLine, format, releaseImageBlock, block);
+}
+
+}  // namespace fmx
