@@ -56,12 +56,9 @@ TEST_F(CloseDuringWait, LiveViewStopsAndTheCameraGoesWhenTheLoopHasEnded) {
 
 TEST_F(CloseDuringWait, TheMovieWaitEndsOnQuitAndThenTheCameraGoes) {
   attach(1, false);
-  EdsSimTiming timing{};
-  ASSERT_EQ(EdsSimGetTiming(&timing), 0);
-  timing.movieWriteMicros = 3'600'000'000u;  // the movie file would take an hour
-  ASSERT_EQ(EdsSimSetTiming(&timing), 0);
   start();
   click(Form1->Movie);
+  ASSERT_EQ(EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, kEdsSimAlways), 0);  // the movie file never arrives
   soon([&] { closeWhileWaiting(); });
   click(Form1->Movie);
   EXPECT_TRUE(closedDuringWait);
@@ -110,12 +107,9 @@ TEST_F(CloseDuringWait, CaptureAndMovieClicksDuringACaptureAreIgnored) {
 
 TEST_F(CloseDuringWait, CaptureAndMovieClicksDuringTheMovieWaitAreIgnored) {
   attach(1, false);
-  EdsSimTiming timing{};
-  ASSERT_EQ(EdsSimGetTiming(&timing), 0);
-  timing.movieWriteMicros = 3'600'000'000u;
-  ASSERT_EQ(EdsSimSetTiming(&timing), 0);
   start();
   click(Form1->Movie);
+  ASSERT_EQ(EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, kEdsSimAlways), 0);
   soon([&] {
     click(Form1->Movie);
     click(Form1->ToBox);
