@@ -43,19 +43,24 @@ bool runAndPrintRatios(const std::vector<Ratio>& ratios) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bool complete = true;
   for (const Ratio& ratio : ratios) {
-    const auto measured = reporter.medians.find(ratio.measured);
-    const auto reference = reporter.medians.find(ratio.reference);
-    if (measured == reporter.medians.end() || reference == reporter.medians.end() || measured->second <= 0 ||
-        reference->second <= 0) {
-      std::fprintf(stderr, "ratio %s vs %s = (not measured)\n", ratio.measured.c_str(), ratio.reference.c_str());
+    const auto median = [&reporter](const std::string& name) {
+      const auto found = reporter.medians.find(name);
+      return found == reporter.medians.end() ? 0.0 : found->second;
+    };
+    const double without = ratio.without.empty() ? 0.0 : median(ratio.without);
+    const double measuredTime = median(ratio.measured) - without;
+    const double referenceTime = median(ratio.reference);
+    const std::string measuredName = ratio.measured + (ratio.without.empty() ? "" : " without " + ratio.without);
+    if (measuredTime <= 0 || referenceTime <= 0 || (!ratio.without.empty() && without <= 0)) {
+      std::fprintf(stderr, "ratio %s vs %s = (not measured)\n", measuredName.c_str(), ratio.reference.c_str());
       complete = false;
       continue;
     }
     const bool atLeast = ratio.goal == Goal::AtLeast;
-    const double value = atLeast ? reference->second / measured->second : measured->second / reference->second;
+    const double value = atLeast ? referenceTime / measuredTime : measuredTime / referenceTime;
     const bool met = atLeast ? value >= ratio.target : value <= ratio.target;
-    std::fprintf(stderr, "ratio %s vs %s = %.2f (goal %s %.2f) %s\n", ratio.measured.c_str(),
-                 ratio.reference.c_str(), value, atLeast ? ">=" : "<=", ratio.target, met ? "met" : "NOT MET");
+    std::fprintf(stderr, "ratio %s vs %s = %.2f (goal %s %.2f) %s\n", measuredName.c_str(), ratio.reference.c_str(),
+                 value, atLeast ? ">=" : "<=", ratio.target, met ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return complete;

@@ -17,6 +17,9 @@ struct Ratio {
   std::string reference;
   Goal goal;
   double target;
+  // A benchmark whose median is taken off the measured one first: work inside the measured one
+  // that a stand-in does, not the program (a simulated camera rendering its frame). Empty: none.
+  std::string without = {};
 };
 
 // Parses the command line after our defaults (7 repetitions, random interleaving, aggregates
@@ -24,7 +27,7 @@ struct Ratio {
 bool initialize(int argc, char** argv);
 
 // Runs the benchmarks, reporting on standard error, then prints one line per ratio:
-//   ratio <measured> vs <reference> = <value> (goal >= / <= <target>) met | NOT MET
+//   ratio <measured> [without <without>] vs <reference> = <value> (goal >= / <= <target>) met | NOT MET
 // Returns false when a ratio could not be computed.
 bool runAndPrintRatios(const std::vector<Ratio>& ratios);
 
