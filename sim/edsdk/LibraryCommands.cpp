@@ -23,6 +23,7 @@ std::uint64_t jittered(std::uint64_t micros, simbody::Random& random) {
 
 struct Shot {
   std::uint64_t generation = 0;
+  std::uint64_t interruptions = 0;  // the timeline's, when the shot was taken
   int camera = 0;
   std::uint64_t readyAt = 0;
   std::string model;
@@ -125,6 +126,7 @@ EdsError Library::takePicture(int camera) {
 
   Shot shot;
   shot.generation = state_.generation;
+  shot.interruptions = timeline_.interruptions();
   shot.camera = camera;
   shot.readyAt = timeline_.nowMicros() + jittered(state_.timing.exposureMicros, target.random);
   shot.model = target.model;
@@ -139,7 +141,7 @@ EdsError Library::takePicture(int camera) {
   target.suppressNextCaptureEvents = false;
 
   workerOf(camera).post([this, shot = std::move(shot)](ImagingTools& tools) {
-    if (!timeline_.waitUntil(shot.readyAt)) return;
+    if (!timeline_.waitUntil(shot.readyAt, shot.interruptions)) return;
     std::vector<std::shared_ptr<const Bytes>> files;
     simbody::RgbImage image;
     for (const ImagePlan& plan : shot.plans) {

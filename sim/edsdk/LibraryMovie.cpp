@@ -51,6 +51,7 @@ void Library::stopRecording(int camera) {
   simbody::SceneState scene{target.model, describeSettings(target.properties), 0, 0, true};
   const Focus focus = target.focus;
   const std::uint64_t generation = state_.generation;
+  const std::uint64_t interruptions = timeline_.interruptions();
   const std::uint64_t writtenAt = stoppedAt + state_.timing.movieWriteMicros;
 
   workerOf(camera).post([=, this, scene = std::move(scene), name = std::move(name)](ImagingTools& tools) mutable {
@@ -68,7 +69,7 @@ void Library::stopRecording(int camera) {
     auto movie = std::make_shared<const Bytes>(
         simbody::makeMotionJpegMov(jpegFrames, kMovieWidth, kMovieHeight, kMovieFramesPerSecond));
     jpegFrames.clear();
-    if (!timeline_.waitUntil(writtenAt)) return;
+    if (!timeline_.waitUntil(writtenAt, interruptions)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (generation != state_.generation) return;
     const std::uint64_t id = body(camera).card.add(name, FileKind::Movie, FileLocation::Card, std::move(movie));

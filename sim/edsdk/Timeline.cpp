@@ -12,11 +12,17 @@ std::uint64_t Timeline::nowMicros() const {
   return clock_->nowMicros();
 }
 
-bool Timeline::waitUntil(std::uint64_t micros) {
+bool Timeline::waitUntil(std::uint64_t micros) { return waitUntil(micros, interruptions()); }
+
+std::uint64_t Timeline::interruptions() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return interruptions_;
+}
+
+bool Timeline::waitUntil(std::uint64_t micros, std::uint64_t since) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const std::uint64_t startedAt = interruptions_;
   for (;;) {
-    if (interruptions_ != startedAt) return false;
+    if (interruptions_ != since) return false;
     const std::uint64_t now = clock_->nowMicros();
     if (now >= micros) return true;
     if (manual_ != nullptr) {

@@ -19,6 +19,11 @@ class Timeline {
 
   // Returns true when the time was reached, false when interruptWaits() cut the wait short.
   bool waitUntil(std::uint64_t micros);
+  // The same for background work noted at `since` (interruptions() when it was posted): false
+  // at once when interruptWaits() came since, so work posted before a terminate that only gets
+  // to its wait afterwards does not wait either.
+  bool waitUntil(std::uint64_t micros, std::uint64_t since);
+  std::uint64_t interruptions() const;
   // Ends every wait in progress (reset, terminate): background work then finishes quickly.
   void interruptWaits();
 
