@@ -132,7 +132,10 @@ void showDeliveredPicture(const std::uint8_t* picture, std::int32_t size) {
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   loadDesign();
-  setTransferProgressDisplay([this](int percent) { transferprogress->Value = static_cast<float>(percent); });
+  setTransferProgressDisplay([this](int percent) {
+    lastTransferMove = GetTickCount();
+    transferprogress->Value = static_cast<float>(percent);
+  });
   Top = 70;
   Left = 669;
   theCamera = new Camera();
@@ -422,6 +425,22 @@ void TForm1::setMovieFace(TAlphaColor colour) {
   if (auto* face = dynamic_cast<TRectangle*>(Movie->FindStyleResource("background"))) face->Fill->Color = colour;
 }
 
+// Dispatches messages until the movie's transfer is done, the application quits, or the transfer
+// has not moved for movieWaitLimitMs.
+void TForm1::waitForMovieFile() {
+  lastTransferMove = GetTickCount();
+  // Wakes the pump to look at the limit when nothing else arrives.
+  const UINT_PTR wake = SetTimer(nullptr, 0, 100, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (theCamera->isTransferDone() != 0) break;
+    if (GetTickCount() - lastTransferMove >= movieWaitLimitMs) break;
+  }
+  KillTimer(nullptr, wake);
+}
+
 void TForm1::MovieClick(TObject*) {
   if (cameraWaits.commandRunning()) return;
   BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
@@ -432,13 +451,7 @@ void TForm1::MovieClick(TObject*) {
     movieOn = 0;
     Timer1->Enabled = false;
     setMovieFace(claRed);
-    // Waits for the movie file: ends when the transfer is done or the application quits.
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-      if (theCamera->isTransferDone() != 0) break;
-    }
+    waitForMovieFile();
     Label2->Text = savedName(0);
   } else {
     theCamera->startMovie();

@@ -63,6 +63,8 @@ class TForm1 : public TForm {
  private:
   TStopwatch movieStopwatch;
   CameraWaits cameraWaits;
+  // When the transfer bar last moved (GetTickCount).
+  std::uint32_t lastTransferMove = 0;
 
   // The window as designed: creates every control with its place, look and handler.
   void loadDesign();
@@ -75,8 +77,14 @@ class TForm1 : public TForm {
   bool fetchLiveViewFrame();
   void showLiveViewFrame(int cx, int cy);
   void setMovieFace(TAlphaColor colour);
+  void waitForMovieFile();
 
  public:
+  // The wait for the movie file gives up after this long without the transfer moving: a file
+  // that never comes (the recording did not stop, its download failed) must not keep the window
+  // waiting for ever. Tests shorten it.
+  static inline std::uint32_t movieWaitLimitMs = 60000;
+
   explicit TForm1(TComponent* Owner);
   ~TForm1() override;
 };
