@@ -1,0 +1,120 @@
+// One row of the fault sweep: a user action on one brand, one library call of that action made
+// to fail through the simulator's test controls, and what the user and the diagnostics must
+// show afterwards.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "EdsSim.h"
+#include "nikon/Maid.h"
+
+enum class Brand { canon, nikon };
+
+enum class Action {
+  startUp,
+  fillLists,  // the lists refilled by a brand switch
+  setIso,
+  setCompression,
+  setWhiteBalance,
+  setAFMode,
+  setImageSize,  // Nikon
+  setAFArea,     // Nikon
+  toBox,
+  toFile,
+  both,
+  liveViewStart,
+  liveViewPass,
+  liveViewStop,
+  autoFocus,
+  movieStart,
+  movieStop,
+};
+
+// How the call is made to fail.
+struct Fault {
+  enum class Kind {
+    none,                // nothing fails: the row shows what the action does when all goes well
+    edsCall,             // EdsSimFailCallFor(function, selector, result, times)
+    edsFramesNotReady,   // the next `times` live-view downloads answer 0xA102
+    edsNoCaptureEvent,   // the capture makes its file but announces nothing
+    maidCommand,         // MaidSim_FailCommandOn(objectType, command, capability, result, times)
+    maidNeverCompletes,  // the command stays pending for ever
+    maidPollFails,       // while the command is pending every poll answers an error
+    maidNoItem,          // the release creates no item
+    maidDeliveryFails,   // the acquire stops after its first piece with `result`
+    maidMovieStalls,     // the movie pieces stop bringing bytes after the first
+  };
+  Kind kind;
+  const char* function = nullptr;  // edsCall
+  std::uint32_t selector = kEdsSimAnySelector;
+  std::int32_t result = 0;
+  int times = kEdsSimAlways;  // edsCall; maidCommand: 0 means every call
+  std::uint32_t objectType = 0;  // maidCommand: 0 any object
+  std::uint32_t command = 0;
+  std::uint32_t capability = 0;
+};
+
+// What the user sees after the action, beside the diagnostics.
+enum class Outcome {
+  // Start-up: the brand is missing (its button disabled, the other brand selected), or still
+  // there as if nothing had failed.
+  brandMissing,
+  brandPresent,
+  brandUnnamed,  // present, but its name could not be read: Camera_Name is empty
+  // No camera at all: the message box "Camera lookup failure".
+  lookupFailure,
+  // Lists: the refilled list keeps the entries and the selection it had; or it keeps the
+  // entries without a selection, and sends the camera nothing.
+  listKept,
+  listUnselected,
+  // Settings: the list keeps the user's choice, the camera keeps its old value; or the camera
+  // took the value.
+  settingRefused,
+  settingTaken,
+  // Captures: "capture error" and nothing new (no picture shown, no file); the picture arrives
+  // anyway; it arrives without bytes to show ("can't display").
+  captureError,
+  // "capture error" although the picture arrived whole: the acquire never reported its end.
+  // A capture to file leaves the complete file.
+  captureErrorAfterDelivery,
+  captured,
+  undisplayable,
+  // Both: which of the two files arrive.
+  bothCanonMissing,
+  bothNikonMissing,
+  bothArrive,
+  // Live view: frames are shown; no frame is shown. Either way the loop ends at the second
+  // click and the window is back in its off state.
+  framesShown,
+  noFrames,
+  // Live view stop: the camera's live view stays on, or goes off.
+  cameraLiveViewStaysOn,
+  cameraLiveViewOff,
+  // Focus and other steps whose failure only shows in the diagnostics.
+  diagnosticsOnly,
+  // Movie start: the window records although the camera does not, or both record; movie stop:
+  // no movie file (the window's wait still ends), or the movie arrives.
+  notRecording,
+  recording,
+  movieMissing,
+  movieSaved,
+};
+
+struct FaultRow {
+  std::string name;  // the test's name
+  Brand brand;
+  Action action;
+  Fault fault;
+  // Text the failing step writes to the debug output or to standard output (null: none).
+  const char* debugText;
+  const char* stdoutText;
+  Outcome outcome;
+};
+
+std::vector<FaultRow> canonFaultRows();
+std::vector<FaultRow> nikonFaultRows();
+
+inline std::ostream& operator<<(std::ostream& out, const FaultRow& row) { return out << row.name; }

@@ -1,0 +1,217 @@
+// The Nikon rows of the fault sweep: for each user action, every MAID command the Nikon back end
+// issues for it (and the ways a command can fail to end), failing in turn.
+#include "FaultRow.h"
+#include "sim/maid/MaidSim.h"
+
+namespace {
+
+constexpr std::int32_t kFailed = resultUnexpectedError;
+constexpr Brand N = Brand::nikon;
+
+// Every matching command (times 0) or only the next `times`.
+Fault command(std::uint32_t objectType, std::uint32_t command, std::uint32_t capability, int times = 0,
+              std::int32_t result = kFailed) {
+  return Fault{Fault::Kind::maidCommand, nullptr, 0, result, times, objectType, command, capability};
+}
+
+Fault never(std::uint32_t command, std::uint32_t capability) {
+  return Fault{Fault::Kind::maidNeverCompletes, nullptr, 0, 0, 0, 0, command, capability};
+}
+
+Fault pollFails(std::uint32_t command, std::uint32_t capability) {
+  return Fault{Fault::Kind::maidPollFails, nullptr, 0, 0, 0, 0, command, capability};
+}
+
+Fault special(Fault::Kind kind, std::int32_t result = 0) { return Fault{kind, nullptr, 0, result}; }
+
+Fault noFault() { return Fault{Fault::Kind::none}; }
+
+// A step of a capture, which ToBox and ToFile share.
+struct CaptureStep {
+  const char* name;
+  Fault fault;
+  const char* debugText;
+  const char* stdoutText;
+  Outcome outcome;
+};
+
+const std::vector<CaptureStep>& captureSteps() {
+  static const std::vector<CaptureStep> steps = {
+      {"NoFault", noFault(), nullptr, nullptr, Outcome::captured},
+      {"Set_SaveMedia", command(objectSource, commandSet, capSaveMedia), "set save to sdram failed\n", nullptr,
+       Outcome::captured},
+      {"Start_Capture", command(objectSource, commandStart, capCapture), "cature error\n", nullptr,
+       Outcome::captureError},
+      {"Start_Capture_NeverCompletes", never(commandStart, capCapture), "cature error\n", nullptr,
+       Outcome::captureError},
+      // A failing poll ends the wait for the release; the picture is then fetched as usual.
+      {"Start_Capture_PollFails", pollFails(commandStart, capCapture), nullptr, nullptr, Outcome::captured},
+      {"Get_Children", command(objectSource, commandGet, capChildren), nullptr, nullptr, Outcome::captureError},
+      {"NoItemListed", special(Fault::Kind::maidNoItem), "There is no item.\n", nullptr, Outcome::captureError},
+      {"GetArray_Children", command(objectSource, commandGetArray, capChildren), nullptr, nullptr,
+       Outcome::captureError},
+      {"Open_Item", command(objectItem, commandOpen, MAIDSIM_ANY), "Item object can't be opened.\n", nullptr,
+       Outcome::captureError},
+      {"CapabilityCount_Item", command(objectItem, commandCapabilityCount, MAIDSIM_ANY), nullptr, nullptr,
+       Outcome::captureError},
+      {"Get_DataTypes", command(objectItem, commandGet, capDataTypes), nullptr, nullptr, Outcome::captureError},
+      {"Open_ImageData", command(objectDataObj, commandOpen, MAIDSIM_ANY), nullptr, "Image object can't be opened.",
+       Outcome::captureError},
+      {"Set_DataCallback", command(objectDataObj, commandSet, capDataCallback, 1), nullptr, nullptr,
+       Outcome::captureError},
+      {"Start_Acquire", command(objectDataObj, commandStart, capAcquire), "Command _CapStart failed\n",
+       "g_bFileRemoved is false\n", Outcome::captureError},
+      {"Start_Acquire_NeverCompletes", never(commandStart, capAcquire), nullptr, nullptr,
+       Outcome::captureErrorAfterDelivery},
+      {"Delivery_FileCreateFailed", special(Fault::Kind::maidDeliveryFails, resultFileCreateFailed), nullptr, nullptr,
+       Outcome::captureError},
+      {"Close_ImageData", command(objectDataObj, commandClose, MAIDSIM_ANY), nullptr, nullptr, Outcome::captured},
+  };
+  return steps;
+}
+
+void addCaptureRows(std::vector<FaultRow>& rows, const char* prefix, Action action) {
+  for (const CaptureStep& step : captureSteps()) {
+    rows.push_back({std::string(prefix) + "_" + step.name, N, action, step.fault, step.debugText, step.stdoutText,
+                    step.outcome});
+  }
+}
+
+}  // namespace
+
+std::vector<FaultRow> nikonFaultRows() {
+  std::vector<FaultRow> rows = {
+      // Start-up: the module object, its capability table and callbacks, the module mode, the
+      // first source's id, the source object, its type and name.
+      {"StartUp_Open_Module", N, Action::startUp, command(objectModule, commandOpen, MAIDSIM_ANY),
+       "Module object can't be opened.\n", nullptr, Outcome::brandMissing},
+      {"StartUp_Open_Module_Alone", N, Action::startUp, command(objectModule, commandOpen, MAIDSIM_ANY),
+       "Module object can't be opened.\n", nullptr, Outcome::lookupFailure},
+      {"StartUp_CapabilityCount_Module", N, Action::startUp,
+       command(objectModule, commandCapabilityCount, MAIDSIM_ANY), "Failed in enumeration of capabilities.", nullptr,
+       Outcome::brandMissing},
+      {"StartUp_CapabilityTable_Module", N, Action::startUp,
+       command(objectModule, commandCapabilityTable, MAIDSIM_ANY), "get enumcapabilities failed\n", nullptr,
+       Outcome::brandMissing},
+      {"StartUp_CapabilityCount_NeverCompletes", N, Action::startUp, never(commandCapabilityCount, MAIDSIM_ANY),
+       "Failed in enumeration of capabilities.", nullptr, Outcome::brandMissing},
+      {"StartUp_Set_ProgressCallback", N, Action::startUp, command(objectModule, commandSet, capProgressCallback),
+       "Failed in setting a call back function.", nullptr, Outcome::brandMissing},
+      {"StartUp_Set_EventCallback", N, Action::startUp, command(objectModule, commandSet, capEventCallback),
+       "Failed in setting a call back function.", nullptr, Outcome::brandMissing},
+      {"StartUp_Set_UserRequestCallback", N, Action::startUp,
+       command(objectModule, commandSet, capUserRequestCallback), "Failed in setting a call back function.", nullptr,
+       Outcome::brandMissing},
+      {"StartUp_Set_ModuleMode", N, Action::startUp, command(objectModule, commandSet, kNkMAIDCapability_ModuleMode),
+       "Failed in setting kNkMAIDCapability_ModuleMode.", nullptr, Outcome::brandPresent},
+      {"StartUp_Get_Children", N, Action::startUp, command(objectModule, commandGet, capChildren),
+       "source not found\n", nullptr, Outcome::brandMissing},
+      {"StartUp_GetArray_Children", N, Action::startUp, command(objectModule, commandGetArray, capChildren),
+       "source not found\n", nullptr, Outcome::brandMissing},
+      {"StartUp_Open_Source", N, Action::startUp, command(objectSource, commandOpen, MAIDSIM_ANY),
+       "Source object can't be opened.\n", "Failed in Opening an object.", Outcome::brandMissing},
+      {"StartUp_Get_CameraType", N, Action::startUp, command(objectSource, commandGet, capCameraType), nullptr,
+       nullptr, Outcome::brandPresent},
+      {"StartUp_Get_Name", N, Action::startUp, command(objectSource, commandGet, capName), "get camera name failed\n",
+       nullptr, Outcome::brandUnnamed},
+
+      // Lists refilled at a brand switch: each list's enumeration, then its element array.
+      {"FillLists_Get_Iso", N, Action::fillLists, command(objectSource, commandGet, capIsoSensitivity), nullptr,
+       nullptr, Outcome::listKept},
+      {"FillLists_GetArray_Compression", N, Action::fillLists, command(objectSource, commandGetArray, capCompression),
+       nullptr, nullptr, Outcome::listKept},
+      {"FillLists_Get_ImageSize", N, Action::fillLists, command(objectSource, commandGet, capImageSize), nullptr,
+       nullptr, Outcome::listKept},
+      {"FillLists_Get_WhiteBalance", N, Action::fillLists, command(objectSource, commandGet, capWhiteBalance), nullptr,
+       nullptr, Outcome::listKept},
+      {"FillLists_Get_AFMode", N, Action::fillLists, command(objectSource, commandGet, capAFMode), nullptr, nullptr,
+       Outcome::listKept},
+      {"FillLists_GetArray_AFMode", N, Action::fillLists, command(objectSource, commandGetArray, capAFMode), nullptr,
+       nullptr, Outcome::listKept},
+      {"FillLists_Get_AFArea", N, Action::fillLists, command(objectSource, commandGet, capAFArea), nullptr, nullptr,
+       Outcome::listUnselected},
+
+      // Settings: one set each (the focus mode reads its enumeration first).
+      {"SetIso_NoFault", N, Action::setIso, noFault(), nullptr, nullptr, Outcome::settingTaken},
+      {"SetIso_Set", N, Action::setIso, command(objectSource, commandSet, capIsoSensitivity), nullptr, nullptr,
+       Outcome::settingRefused},
+      {"SetCompression_Set", N, Action::setCompression, command(objectSource, commandSet, capCompression), nullptr,
+       nullptr, Outcome::settingRefused},
+      {"SetImageSize_Set", N, Action::setImageSize, command(objectSource, commandSet, capImageSize), nullptr, nullptr,
+       Outcome::settingRefused},
+      {"SetWhiteBalance_Set", N, Action::setWhiteBalance, command(objectSource, commandSet, capWhiteBalance), nullptr,
+       nullptr, Outcome::settingRefused},
+      {"SetAFMode_Get", N, Action::setAFMode, command(objectSource, commandGet, capAFMode), nullptr, nullptr,
+       Outcome::settingTaken},
+      {"SetAFMode_Set", N, Action::setAFMode, command(objectSource, commandSet, capAFMode), nullptr, nullptr,
+       Outcome::settingRefused},
+      {"SetAFArea_Set", N, Action::setAFArea, command(objectSource, commandSet, capAFArea), nullptr, nullptr,
+       Outcome::settingRefused},
+
+      // Both cameras, the Nikon halves: the release into the camera's memory, then the download.
+      {"Both_Set_SaveMedia", N, Action::both, command(objectSource, commandSet, capSaveMedia),
+       "set save to sdram failed\n", nullptr, Outcome::bothArrive},
+      {"Both_Start_CaptureNoWait", N, Action::both, command(objectSource, commandStart, capCaptureNoWait),
+       "cature error\n", nullptr, Outcome::bothNikonMissing},
+      {"Both_NoItemListed", N, Action::both, special(Fault::Kind::maidNoItem), "There is no item.\n", nullptr,
+       Outcome::bothNikonMissing},
+      {"Both_Start_Acquire", N, Action::both, command(objectDataObj, commandStart, capAcquire),
+       "Command _CapStart failed\n", nullptr, Outcome::bothNikonMissing},
+
+      // Live view: switched on (read, then set), images fetched (size, then data), switched off.
+      {"LiveViewStart_NoFault", N, Action::liveViewStart, noFault(), nullptr, nullptr, Outcome::framesShown},
+      {"LiveViewStart_Get_LiveView", N, Action::liveViewStart, command(objectSource, commandGet, capLiveView),
+       "can't download live view data", nullptr, Outcome::noFrames},
+      {"LiveViewStart_Set_LiveView", N, Action::liveViewStart, command(objectSource, commandSet, capLiveView),
+       "can't download live view data", nullptr, Outcome::noFrames},
+      {"LiveViewPass_Get_LiveViewImage", N, Action::liveViewPass,
+       command(objectSource, commandGet, capLiveViewImage), "can't download live view data", nullptr,
+       Outcome::noFrames},
+      {"LiveViewPass_GetArray_LiveViewImage", N, Action::liveViewPass,
+       command(objectSource, commandGetArray, capLiveViewImage), "can't download live view data", nullptr,
+       Outcome::noFrames},
+      {"LiveViewPass_Get_LiveViewImage_NeverCompletes", N, Action::liveViewPass,
+       never(commandGet, capLiveViewImage), "can't download live view data", nullptr, Outcome::noFrames},
+      {"LiveViewStop_NoFault", N, Action::liveViewStop, noFault(), nullptr, nullptr, Outcome::cameraLiveViewOff},
+      {"LiveViewStop_Get_LiveView", N, Action::liveViewStop, command(objectSource, commandGet, capLiveView), nullptr,
+       nullptr, Outcome::cameraLiveViewStaysOn},
+      {"LiveViewStop_Set_LiveView", N, Action::liveViewStop, command(objectSource, commandSet, capLiveView), nullptr,
+       nullptr, Outcome::cameraLiveViewStaysOn},
+
+      // Focusing while live view runs.
+      {"AutoFocus_Set_ContrastAF", N, Action::autoFocus, command(objectSource, commandSet, capContrastAF),
+       "contrast AF command failed\n", nullptr, Outcome::diagnosticsOnly},
+
+      // Movie: live view on and recording on; recording off, then the movie item found, opened
+      // and transferred piece by piece into MovieDataNNN.mov, and removed from the camera.
+      {"MovieStart_NoFault", N, Action::movieStart, noFault(), nullptr, nullptr, Outcome::recording},
+      {"MovieStart_Set_LiveView", N, Action::movieStart, command(objectSource, commandSet, capLiveView),
+       "getcapinfo failed\n", nullptr, Outcome::notRecording},
+      {"MovieStart_Set_MovieRecord", N, Action::movieStart, command(objectSource, commandSet, capMovieRecord), nullptr,
+       nullptr, Outcome::notRecording},
+      {"MovieStop_NoFault", N, Action::movieStop, noFault(), nullptr, nullptr, Outcome::movieSaved},
+      {"MovieStop_Get_MovieRecord", N, Action::movieStop, command(objectSource, commandGet, capMovieRecord), nullptr,
+       nullptr, Outcome::movieMissing},
+      {"MovieStop_Set_MovieRecord", N, Action::movieStop, command(objectSource, commandSet, capMovieRecord), nullptr,
+       nullptr, Outcome::movieMissing},
+      {"MovieStop_Get_Children", N, Action::movieStop, command(objectSource, commandGet, capChildren), nullptr, nullptr,
+       Outcome::movieMissing},
+      {"MovieStop_Open_Item", N, Action::movieStop, command(objectItem, commandOpen, MAIDSIM_ANY), nullptr,
+       "Item object can't be opened.", Outcome::movieMissing},
+      {"MovieStop_Get_DataTypes", N, Action::movieStop, command(objectItem, commandGet, capDataTypes), nullptr, nullptr,
+       Outcome::movieMissing},
+      {"MovieStop_Open_MovieData", N, Action::movieStop, command(objectDataObj, commandOpen, MAIDSIM_ANY),
+       "Movie Object can't be opened.\n", nullptr, Outcome::movieMissing},
+      {"MovieStop_Get_MovieData", N, Action::movieStop, command(objectDataObj, commandGet, capMovieData),
+       "get video image failed", nullptr, Outcome::movieMissing},
+      {"MovieStop_GetArray_MovieData", N, Action::movieStop, command(objectDataObj, commandGetArray, capMovieData),
+       "get video image failed", nullptr, Outcome::movieMissing},
+      {"MovieStop_PiecesStall", N, Action::movieStop, special(Fault::Kind::maidMovieStalls), "get video image failed",
+       nullptr, Outcome::movieMissing},
+      {"MovieStop_Start_Remove", N, Action::movieStop, command(objectItem, commandStart, kNkMAIDCapability_Remove),
+       "kNkMAIDCapability_Remove failed 0\n", nullptr, Outcome::movieSaved},
+  };
+  addCaptureRows(rows, "ToBox", Action::toBox);
+  addCaptureRows(rows, "ToFile", Action::toFile);
+  return rows;
+}
