@@ -80,8 +80,8 @@ EDS_SIM_EXPORT EdsError EdsSimSetSeed(int camera, std::uint64_t seed) {
 }
 
 EDS_SIM_EXPORT EdsError EdsSimSetPropertyValue(int camera, EdsPropertyID id, EdsUInt32 value) {
-  const edsdk_sim::PropertySpec* spec = edsdk_sim::cameraProperty(id);
-  if (spec == nullptr || spec->type != kEdsDataTypeUInt32) return kEdsErrPropertyUnavailable;
+  const edsdk_sim::PropertySpec* described = edsdk_sim::cameraProperty(id);
+  if (described == nullptr || described->type != kEdsDataTypeUInt32) return kEdsErrPropertyUnavailable;
   return withCamera(camera, [id, value](CameraBody& body) {
     body.properties.setValue(id, value);
     return kEdsOk;
@@ -90,8 +90,8 @@ EDS_SIM_EXPORT EdsError EdsSimSetPropertyValue(int camera, EdsPropertyID id, Eds
 
 EDS_SIM_EXPORT EdsError EdsSimGetPropertyValue(int camera, EdsPropertyID id, EdsUInt32* value) {
   if (value == nullptr) return kEdsErrInvalidPointer;
-  const edsdk_sim::PropertySpec* spec = edsdk_sim::cameraProperty(id);
-  if (spec == nullptr || spec->type != kEdsDataTypeUInt32) return kEdsErrPropertyUnavailable;
+  const edsdk_sim::PropertySpec* described = edsdk_sim::cameraProperty(id);
+  if (described == nullptr || described->type != kEdsDataTypeUInt32) return kEdsErrPropertyUnavailable;
   return withCamera(camera, [id, value](CameraBody& body) {
     *value = body.properties.value(id);
     return kEdsOk;
@@ -99,8 +99,8 @@ EDS_SIM_EXPORT EdsError EdsSimGetPropertyValue(int camera, EdsPropertyID id, Eds
 }
 
 EDS_SIM_EXPORT EdsError EdsSimSetPropertyDesc(int camera, EdsPropertyID id, const EdsInt32* values, int count) {
-  const edsdk_sim::PropertySpec* spec = edsdk_sim::cameraProperty(id);
-  if (spec == nullptr || !spec->listed) return kEdsErrPropertyUnavailable;
+  const edsdk_sim::PropertySpec* described = edsdk_sim::cameraProperty(id);
+  if (described == nullptr || !described->listed) return kEdsErrPropertyUnavailable;
   if (count < 0 || count > static_cast<int>(std::size(EdsPropertyDesc{}.values))) return kEdsErrInvalidParameter;
   if (values == nullptr && count > 0) return kEdsErrInvalidPointer;
   std::vector<EdsInt32> list(values, values + count);

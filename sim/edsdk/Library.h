@@ -108,7 +108,7 @@ class Library {
   std::vector<std::unique_ptr<Worker>> closeDown();
   void stopWorkers(std::vector<std::unique_ptr<Worker>> workers);
 
-  EdsError writeProperty(int camera, const PropertySpec& spec, EdsUInt32 value);
+  EdsError writeProperty(int camera, const PropertySpec& described, EdsUInt32 value);
   void setOutputDevice(int camera, EdsUInt32 value);
   EdsError runCommand(int camera, EdsCameraCommand command, EdsInt32 param);
   EdsError takePicture(int camera);

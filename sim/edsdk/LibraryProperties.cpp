@@ -26,10 +26,10 @@ EdsError Library::getPropertySize(EdsBaseRef ref, EdsPropertyID id, EdsDataType*
   if (std::holds_alternative<CameraObject>(*object)) {
     if (const EdsError error = cameraOf(ref, true, camera)) return error;
   }
-  const PropertySpec* spec = specFor(*object, id);
-  if (spec == nullptr) return kEdsErrPropertyUnavailable;
-  *type = spec->type;
-  *size = spec->size;
+  const PropertySpec* described = specFor(*object, id);
+  if (described == nullptr) return kEdsErrPropertyUnavailable;
+  *type = described->type;
+  *size = described->size;
   return kEdsOk;
 }
 
@@ -39,18 +39,18 @@ EdsError Library::getPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsUInt32 si
   if (data == nullptr) return kEdsErrInvalidPointer;
   const Object* object = state_.objects.find(ref);
   if (object == nullptr) return kEdsErrInvalidHandle;
-  const PropertySpec* spec = specFor(*object, id);
+  const PropertySpec* described = specFor(*object, id);
   if (const auto* image = std::get_if<EvfImageObject>(object)) {
-    if (spec == nullptr || !image->hasFrame) return kEdsErrPropertyUnavailable;
-    if (size != spec->size) return kEdsErrWrongPropertySize;
+    if (described == nullptr || !image->hasFrame) return kEdsErrPropertyUnavailable;
+    if (size != described->size) return kEdsErrWrongPropertySize;
     if (id == kEdsPropEvfCoordinateSystem) std::memcpy(data, &image->coordinateSystem, sizeof image->coordinateSystem);
     if (id == kEdsPropEvfZoomRect) std::memcpy(data, &image->zoomRect, sizeof image->zoomRect);
     return kEdsOk;
   }
   int camera = 0;
   if (const EdsError error = cameraOf(ref, true, camera)) return error;
-  if (spec == nullptr) return kEdsErrPropertyUnavailable;
-  if (size != spec->size) return kEdsErrWrongPropertySize;
+  if (described == nullptr) return kEdsErrPropertyUnavailable;
+  if (size != described->size) return kEdsErrWrongPropertySize;
   if (id == kEdsPropFocusInfo) {
     fillFocusInfo(camera, *static_cast<EdsFocusInfo*>(data));
   } else {
@@ -75,22 +75,22 @@ EdsError Library::setPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsUInt32 si
     if (cameraObject == nullptr) return specFor(*object, id) == nullptr ? kEdsErrPropertyUnavailable : kEdsErrInvalidParameter;
     int camera = 0;
     if (const EdsError error = cameraOf(ref, true, camera)) return error;
-    const PropertySpec* spec = cameraProperty(id);
-    if (spec == nullptr) return kEdsErrPropertyUnavailable;
-    if (!spec->writable) return kEdsErrInvalidParameter;
-    if (size != spec->size) return kEdsErrWrongPropertySize;
-    return writeProperty(camera, *spec, record.value);
+    const PropertySpec* described = cameraProperty(id);
+    if (described == nullptr) return kEdsErrPropertyUnavailable;
+    if (!described->writable) return kEdsErrInvalidParameter;
+    if (size != described->size) return kEdsErrWrongPropertySize;
+    return writeProperty(camera, *described, record.value);
   }();
   state_.records.propertyWrites.push_back(record);
   return record.result;
 }
 
-EdsError Library::writeProperty(int camera, const PropertySpec& spec, EdsUInt32 value) {
+EdsError Library::writeProperty(int camera, const PropertySpec& described, EdsUInt32 value) {
   CameraBody& target = body(camera);
-  if (spec.listed && !target.properties.listContains(spec.id, value)) return kEdsErrInvalidParameter;
-  if (spec.accepts != nullptr && !spec.accepts(value)) return kEdsErrInvalidParameter;
-  if (target.recording.on && spec.id == kEdsPropImageQuality) return kEdsErrDeviceBusy;
-  switch (spec.id) {
+  if (described.listed && !target.properties.listContains(described.id, value)) return kEdsErrInvalidParameter;
+  if (described.accepts != nullptr && !described.accepts(value)) return kEdsErrInvalidParameter;
+  if (target.recording.on && described.id == kEdsPropImageQuality) return kEdsErrDeviceBusy;
+  switch (described.id) {
     case kEdsPropEvfOutputDevice:
       setOutputDevice(camera, value);
       break;
@@ -101,7 +101,7 @@ EdsError Library::writeProperty(int camera, const PropertySpec& spec, EdsUInt32 
     default:
       break;
   }
-  target.properties.setValue(spec.id, value);
+  target.properties.setValue(described.id, value);
   return kEdsOk;
 }
 
@@ -123,11 +123,11 @@ EdsError Library::getPropertyDesc(EdsBaseRef ref, EdsPropertyID id, EdsPropertyD
   if (desc == nullptr) return kEdsErrInvalidPointer;
   int camera = 0;
   if (const EdsError error = cameraOf(ref, true, camera)) return error;
-  const PropertySpec* spec = cameraProperty(id);
-  if (spec == nullptr) return kEdsErrPropertyUnavailable;
+  const PropertySpec* described = cameraProperty(id);
+  if (described == nullptr) return kEdsErrPropertyUnavailable;
   std::memset(desc, 0, sizeof *desc);
-  desc->access = spec->writable ? 1 : 0;
-  if (!spec->listed) return kEdsOk;
+  desc->access = described->writable ? 1 : 0;
+  if (!described->listed) return kEdsOk;
   const auto& values = body(camera).properties.list(id);
   desc->form = 1;  // a list of values
   desc->numElements = static_cast<EdsInt32>(std::min<std::size_t>(values.size(), std::size(desc->values)));

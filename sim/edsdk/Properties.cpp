@@ -31,7 +31,7 @@ constexpr std::array kEvfImageProperties{
 
 template <std::size_t N>
 const PropertySpec* findSpec(const std::array<PropertySpec, N>& table, EdsPropertyID id) {
-  const auto found = std::find_if(table.begin(), table.end(), [id](const PropertySpec& spec) { return spec.id == id; });
+  const auto found = std::find_if(table.begin(), table.end(), [id](const PropertySpec& described) { return described.id == id; });
   return found == table.end() ? nullptr : &*found;
 }
 

@@ -61,9 +61,9 @@ constexpr CapabilitySpec kSpecs[] = {
     {capMovieData, capTypeVideo, opGet | opGetArray, kData, Presence::movieData, kHidden, "Movie Data"},
 };
 
-bool present(const CapabilitySpec& spec, const TableContext& context) {
-  if ((spec.objects & (1u << context.objectType)) == 0) return false;
-  switch (spec.presence) {
+bool present(const CapabilitySpec& described, const TableContext& context) {
+  if ((described.objects & (1u << context.objectType)) == 0) return false;
+  switch (described.presence) {
     case Presence::always: return true;
     case Presence::liveView: return context.liveView;
     case Presence::imageData: return context.objectId == dataKindImage || context.objectId == dataKindThumbnail;
@@ -72,19 +72,19 @@ bool present(const CapabilitySpec& spec, const TableContext& context) {
   return false;
 }
 
-MaidCapInfo describe(const CapabilitySpec& spec, const TableContext& context, const TableOverrides& overrides) {
+MaidCapInfo describe(const CapabilitySpec& described, const TableContext& context, const TableOverrides& overrides) {
   MaidCapInfo info{};
-  info.id = spec.id;
-  info.type = spec.type;
-  info.visibility = spec.visibility;
-  info.operations = spec.operations;
+  info.id = described.id;
+  info.type = described.type;
+  info.visibility = described.visibility;
+  info.operations = described.operations;
   // Live view cannot be switched off under a running recording.
-  if (spec.id == capLiveView && context.recording) info.operations &= ~opSet;
-  if (auto type = overrides.reportedType.find(spec.id); type != overrides.reportedType.end()) info.type = type->second;
-  if (auto dropped = overrides.droppedOperations.find(spec.id); dropped != overrides.droppedOperations.end()) {
+  if (described.id == capLiveView && context.recording) info.operations &= ~opSet;
+  if (auto type = overrides.reportedType.find(described.id); type != overrides.reportedType.end()) info.type = type->second;
+  if (auto dropped = overrides.droppedOperations.find(described.id); dropped != overrides.droppedOperations.end()) {
     info.operations &= ~dropped->second;
   }
-  std::strncpy(info.description, spec.description, sizeof info.description - 1);
+  std::strncpy(info.description, described.description, sizeof info.description - 1);
   return info;
 }
 
@@ -92,9 +92,9 @@ MaidCapInfo describe(const CapabilitySpec& spec, const TableContext& context, co
 
 std::vector<MaidCapInfo> capabilityTable(const TableContext& context, const TableOverrides& overrides) {
   std::vector<MaidCapInfo> table;
-  for (const CapabilitySpec& spec : kSpecs) {
-    if (present(spec, context) && !overrides.removed.contains(spec.id)) {
-      table.push_back(describe(spec, context, overrides));
+  for (const CapabilitySpec& described : kSpecs) {
+    if (present(described, context) && !overrides.removed.contains(described.id)) {
+      table.push_back(describe(described, context, overrides));
     }
   }
   return table;
@@ -102,9 +102,9 @@ std::vector<MaidCapInfo> capabilityTable(const TableContext& context, const Tabl
 
 std::optional<MaidCapInfo> capabilityEntry(const TableContext& context, const TableOverrides& overrides,
                                            std::uint32_t capability) {
-  for (const CapabilitySpec& spec : kSpecs) {
-    if (spec.id == capability && present(spec, context) && !overrides.removed.contains(spec.id)) {
-      return describe(spec, context, overrides);
+  for (const CapabilitySpec& described : kSpecs) {
+    if (described.id == capability && present(described, context) && !overrides.removed.contains(described.id)) {
+      return describe(described, context, overrides);
     }
   }
   return std::nullopt;
