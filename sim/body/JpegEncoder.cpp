@@ -1,7 +1,7 @@
 // JPEG encoding of rendered frames with TurboJPEG, straight into the caller's vector.
 #include <turbojpeg.h>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 

@@ -10,7 +10,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 namespace {

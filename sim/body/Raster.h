@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 

@@ -1,7 +1,7 @@
 // Our RAW format: the rendered picture sampled through an RGGB colour filter at 12 bits.
 #include <algorithm>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -1,9 +1,9 @@
 // Draws the scene's background once per size; every frame starts from a copy of it.
-#include "SceneBackground.h"
+#include "body/SceneBackground.h"
 
 #include <array>
 
-#include "Raster.h"
+#include "body/Raster.h"
 
 namespace simbody {
 namespace {

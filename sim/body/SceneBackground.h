@@ -1,7 +1,7 @@
 // The still part of the scene: gradient sky, colour chart, hue and grey ramps.
 #pragma once
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 

@@ -1,12 +1,12 @@
 // Prints the overlay texts in the built-in font on darkened bands, so they stay readable on
 // any part of the scene.
-#include "SceneOverlay.h"
+#include "body/SceneOverlay.h"
 
 #include <algorithm>
 #include <string>
 
-#include "BitmapFont.h"
-#include "Raster.h"
+#include "body/BitmapFont.h"
+#include "body/Raster.h"
 
 namespace simbody {
 namespace {

@@ -1,7 +1,7 @@
 // The overlay a camera body burns into its frames: model, settings line, frame counter.
 #pragma once
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "SceneBackground.h"
-#include "SceneOverlay.h"
-#include "SceneSubject.h"
-#include "SimBody.h"
+#include "body/SceneBackground.h"
+#include "body/SceneOverlay.h"
+#include "body/SceneSubject.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -1,8 +1,8 @@
 // The moving subject: a ringed target, sharp in focus and softened out of focus.
 #pragma once
 
-#include "Raster.h"
-#include "SimBody.h"
+#include "body/Raster.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 

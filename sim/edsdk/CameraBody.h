@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "Card.h"
-#include "Focus.h"
-#include "Properties.h"
-#include "SimBody.h"
-#include "Worker.h"
-#include "canon/EdsApi.h"
+#include "body/SimBody.h"
+#include "edsdk/Card.h"
+#include "edsdk/EdsApi.h"
+#include "edsdk/Focus.h"
+#include "edsdk/Properties.h"
+#include "edsdk/Worker.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // Files held by the camera.
-#include "Card.h"
+#include "edsdk/Card.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "EdsSim.h"
-#include "Library.h"
+#include "edsdk/EdsSim.h"
+#include "edsdk/Library.h"
 
 #define EDS_SIM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -80,7 +80,7 @@ EDS_SIM_EXPORT EdsError EdsSimSetSeed(int camera, std::uint64_t seed) {
 }
 
 EDS_SIM_EXPORT EdsError EdsSimSetPropertyValue(int camera, EdsPropertyID id, EdsUInt32 value) {
-  const edsdk_sim::PropertySpec* described = edsdk_sim::cameraProperty(id);
+  const edsdk_sim::PropertyDefinition* described = edsdk_sim::cameraProperty(id);
   if (described == nullptr || described->type != kEdsDataTypeUInt32) return kEdsErrPropertyUnavailable;
   return withCamera(camera, [id, value](CameraBody& body) {
     body.properties.setValue(id, value);
@@ -90,7 +90,7 @@ EDS_SIM_EXPORT EdsError EdsSimSetPropertyValue(int camera, EdsPropertyID id, Eds
 
 EDS_SIM_EXPORT EdsError EdsSimGetPropertyValue(int camera, EdsPropertyID id, EdsUInt32* value) {
   if (value == nullptr) return kEdsErrInvalidPointer;
-  const edsdk_sim::PropertySpec* described = edsdk_sim::cameraProperty(id);
+  const edsdk_sim::PropertyDefinition* described = edsdk_sim::cameraProperty(id);
   if (described == nullptr || described->type != kEdsDataTypeUInt32) return kEdsErrPropertyUnavailable;
   return withCamera(camera, [id, value](CameraBody& body) {
     *value = body.properties.value(id);
@@ -99,7 +99,7 @@ EDS_SIM_EXPORT EdsError EdsSimGetPropertyValue(int camera, EdsPropertyID id, Eds
 }
 
 EDS_SIM_EXPORT EdsError EdsSimSetPropertyDesc(int camera, EdsPropertyID id, const EdsInt32* values, int count) {
-  const edsdk_sim::PropertySpec* described = edsdk_sim::cameraProperty(id);
+  const edsdk_sim::PropertyDefinition* described = edsdk_sim::cameraProperty(id);
   if (described == nullptr || !described->listed) return kEdsErrPropertyUnavailable;
   if (count < 0 || count > static_cast<int>(std::size(EdsPropertyDesc{}.values))) return kEdsErrInvalidParameter;
   if (values == nullptr && count > 0) return kEdsErrInvalidPointer;

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Library.h"
+#include "edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {

@@ -1,6 +1,6 @@
 // The Canon interface as the program links it: C functions with default visibility, each
 // forwarding to the library instance. Everything else in the library is hidden.
-#include "Library.h"
+#include "edsdk/Library.h"
 
 #define EDS_EXPORT extern "C" __attribute__((visibility("default")))
 

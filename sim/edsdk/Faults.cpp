@@ -1,5 +1,5 @@
 // Error injection by function name.
-#include "Faults.h"
+#include "edsdk/Faults.h"
 
 #include <algorithm>
 #include <array>

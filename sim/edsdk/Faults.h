@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 namespace edsdk_sim {
 

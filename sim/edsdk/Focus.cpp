@@ -1,10 +1,10 @@
 // Focus state and the focus information record.
-#include "Focus.h"
+#include "edsdk/Focus.h"
 
 #include <cstring>
 #include <limits>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace edsdk_sim {
 namespace {

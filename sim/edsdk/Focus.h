@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // Image quality value -> files of a shot.
-#include "ImagePlan.h"
+#include "edsdk/ImagePlan.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Card.h"
-#include "canon/EdsApi.h"
+#include "edsdk/Card.h"
+#include "edsdk/EdsApi.h"
 
 namespace edsdk_sim {
 

@@ -1,10 +1,10 @@
 // The library instance: start and end, references, camera list, sessions and object events.
-#include "Library.h"
+#include "edsdk/Library.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Win32.h"
+#include "win32/Win32.h"
 
 namespace edsdk_sim {
 

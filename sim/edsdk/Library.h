@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "CameraBody.h"
-#include "EdsSim.h"
-#include "Faults.h"
-#include "Objects.h"
-#include "Timeline.h"
-#include "canon/EdsApi.h"
+#include "edsdk/CameraBody.h"
+#include "edsdk/EdsApi.h"
+#include "edsdk/EdsSim.h"
+#include "edsdk/Faults.h"
+#include "edsdk/Objects.h"
+#include "edsdk/Timeline.h"
 
 namespace edsdk_sim {
 
@@ -108,7 +108,7 @@ class Library {
   std::vector<std::unique_ptr<Worker>> closeDown();
   void stopWorkers(std::vector<std::unique_ptr<Worker>> workers);
 
-  EdsError writeProperty(int camera, const PropertySpec& described, EdsUInt32 value);
+  EdsError writeProperty(int camera, const PropertyDefinition& described, EdsUInt32 value);
   void setOutputDevice(int camera, EdsUInt32 value);
   EdsError runCommand(int camera, EdsCameraCommand command, EdsInt32 param);
   EdsError takePicture(int camera);

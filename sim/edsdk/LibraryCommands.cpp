@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <random>
 
-#include "ImagePlan.h"
-#include "Library.h"
-#include "SensorNoise.h"
-#include "SettingsText.h"
+#include "edsdk/ImagePlan.h"
+#include "edsdk/Library.h"
+#include "edsdk/SensorNoise.h"
+#include "edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {

@@ -3,8 +3,8 @@
 // a fetch after it gets the newest frame. With no frame period every fetch gets the next frame.
 #include <cstring>
 
-#include "Library.h"
-#include "SettingsText.h"
+#include "edsdk/Library.h"
+#include "edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {

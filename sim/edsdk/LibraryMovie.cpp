@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Library.h"
-#include "SettingsText.h"
+#include "edsdk/Library.h"
+#include "edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "Library.h"
+#include "edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {
 
-const PropertySpec* specFor(const Object& object, EdsPropertyID id) {
+const PropertyDefinition* definitionOf(const Object& object, EdsPropertyID id) {
   if (std::holds_alternative<CameraObject>(object)) return cameraProperty(id);
   if (std::holds_alternative<EvfImageObject>(object)) return evfImageProperty(id);
   return nullptr;
@@ -26,7 +26,7 @@ EdsError Library::getPropertySize(EdsBaseRef ref, EdsPropertyID id, EdsDataType*
   if (std::holds_alternative<CameraObject>(*object)) {
     if (const EdsError error = cameraOf(ref, true, camera)) return error;
   }
-  const PropertySpec* described = specFor(*object, id);
+  const PropertyDefinition* described = definitionOf(*object, id);
   if (described == nullptr) return kEdsErrPropertyUnavailable;
   *type = described->type;
   *size = described->size;
@@ -39,7 +39,7 @@ EdsError Library::getPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsUInt32 si
   if (data == nullptr) return kEdsErrInvalidPointer;
   const Object* object = state_.objects.find(ref);
   if (object == nullptr) return kEdsErrInvalidHandle;
-  const PropertySpec* described = specFor(*object, id);
+  const PropertyDefinition* described = definitionOf(*object, id);
   if (const auto* image = std::get_if<EvfImageObject>(object)) {
     if (described == nullptr || !image->hasFrame) return kEdsErrPropertyUnavailable;
     if (size != described->size) return kEdsErrWrongPropertySize;
@@ -72,10 +72,10 @@ EdsError Library::setPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsUInt32 si
     if (data == nullptr) return kEdsErrInvalidPointer;
     const Object* object = state_.objects.find(ref);
     if (object == nullptr) return kEdsErrInvalidHandle;
-    if (cameraObject == nullptr) return specFor(*object, id) == nullptr ? kEdsErrPropertyUnavailable : kEdsErrInvalidParameter;
+    if (cameraObject == nullptr) return definitionOf(*object, id) == nullptr ? kEdsErrPropertyUnavailable : kEdsErrInvalidParameter;
     int camera = 0;
     if (const EdsError error = cameraOf(ref, true, camera)) return error;
-    const PropertySpec* described = cameraProperty(id);
+    const PropertyDefinition* described = cameraProperty(id);
     if (described == nullptr) return kEdsErrPropertyUnavailable;
     if (!described->writable) return kEdsErrInvalidParameter;
     if (size != described->size) return kEdsErrWrongPropertySize;
@@ -85,7 +85,7 @@ EdsError Library::setPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsUInt32 si
   return record.result;
 }
 
-EdsError Library::writeProperty(int camera, const PropertySpec& described, EdsUInt32 value) {
+EdsError Library::writeProperty(int camera, const PropertyDefinition& described, EdsUInt32 value) {
   CameraBody& target = body(camera);
   if (described.listed && !target.properties.listContains(described.id, value)) return kEdsErrInvalidParameter;
   if (described.accepts != nullptr && !described.accepts(value)) return kEdsErrInvalidParameter;
@@ -123,7 +123,7 @@ EdsError Library::getPropertyDesc(EdsBaseRef ref, EdsPropertyID id, EdsPropertyD
   if (desc == nullptr) return kEdsErrInvalidPointer;
   int camera = 0;
   if (const EdsError error = cameraOf(ref, true, camera)) return error;
-  const PropertySpec* described = cameraProperty(id);
+  const PropertyDefinition* described = cameraProperty(id);
   if (described == nullptr) return kEdsErrPropertyUnavailable;
   std::memset(desc, 0, sizeof *desc);
   desc->access = described->writable ? 1 : 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Library.h"
+#include "edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {

@@ -1,5 +1,5 @@
 // The reference table.
-#include "Objects.h"
+#include "edsdk/Objects.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <variant>
 
-#include "Stream.h"
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
+#include "edsdk/Stream.h"
 
 namespace edsdk_sim {
 

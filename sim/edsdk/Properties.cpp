@@ -1,6 +1,6 @@
 // Property table of the simulated camera and its factory settings. Value codes are those of the
 // Canon property tables the program's text tables know.
-#include "Properties.h"
+#include "edsdk/Properties.h"
 
 #include <algorithm>
 #include <array>
@@ -13,25 +13,25 @@ bool isOutputDevice(EdsUInt32 value) { return value <= (kEdsEvfOutputCamera | kE
 bool isRecordState(EdsUInt32 value) { return value == kEdsRecordStart || value == kEdsRecordStop; }
 
 constexpr std::array kCameraProperties{
-    PropertySpec{kEdsPropBatteryLevel, kEdsDataTypeUInt32, 4, false, false, nullptr},
-    PropertySpec{kEdsPropSaveTo, kEdsDataTypeUInt32, 4, true, false, isSaveTo},
-    PropertySpec{kEdsPropImageQuality, kEdsDataTypeUInt32, 4, true, true, nullptr},
-    PropertySpec{kEdsPropFocusInfo, kEdsDataTypeFocusInfo, sizeof(EdsFocusInfo), false, false, nullptr},
-    PropertySpec{kEdsPropWhiteBalance, kEdsDataTypeUInt32, 4, true, true, nullptr},
-    PropertySpec{kEdsPropIsoSpeed, kEdsDataTypeUInt32, 4, true, true, nullptr},
-    PropertySpec{kEdsPropEvfOutputDevice, kEdsDataTypeUInt32, 4, true, false, isOutputDevice},
-    PropertySpec{kEdsPropEvfAFMode, kEdsDataTypeUInt32, 4, true, true, nullptr},
-    PropertySpec{kEdsPropRecord, kEdsDataTypeUInt32, 4, true, false, isRecordState},
+    PropertyDefinition{kEdsPropBatteryLevel, kEdsDataTypeUInt32, 4, false, false, nullptr},
+    PropertyDefinition{kEdsPropSaveTo, kEdsDataTypeUInt32, 4, true, false, isSaveTo},
+    PropertyDefinition{kEdsPropImageQuality, kEdsDataTypeUInt32, 4, true, true, nullptr},
+    PropertyDefinition{kEdsPropFocusInfo, kEdsDataTypeFocusInfo, sizeof(EdsFocusInfo), false, false, nullptr},
+    PropertyDefinition{kEdsPropWhiteBalance, kEdsDataTypeUInt32, 4, true, true, nullptr},
+    PropertyDefinition{kEdsPropIsoSpeed, kEdsDataTypeUInt32, 4, true, true, nullptr},
+    PropertyDefinition{kEdsPropEvfOutputDevice, kEdsDataTypeUInt32, 4, true, false, isOutputDevice},
+    PropertyDefinition{kEdsPropEvfAFMode, kEdsDataTypeUInt32, 4, true, true, nullptr},
+    PropertyDefinition{kEdsPropRecord, kEdsDataTypeUInt32, 4, true, false, isRecordState},
 };
 
 constexpr std::array kEvfImageProperties{
-    PropertySpec{kEdsPropEvfCoordinateSystem, kEdsDataTypeInt32Array, sizeof(EdsSize), false, false, nullptr},
-    PropertySpec{kEdsPropEvfZoomRect, kEdsDataTypeRect, sizeof(EdsRect), false, false, nullptr},
+    PropertyDefinition{kEdsPropEvfCoordinateSystem, kEdsDataTypeInt32Array, sizeof(EdsSize), false, false, nullptr},
+    PropertyDefinition{kEdsPropEvfZoomRect, kEdsDataTypeRect, sizeof(EdsRect), false, false, nullptr},
 };
 
 template <std::size_t N>
-const PropertySpec* findSpec(const std::array<PropertySpec, N>& table, EdsPropertyID id) {
-  const auto found = std::find_if(table.begin(), table.end(), [id](const PropertySpec& described) { return described.id == id; });
+const PropertyDefinition* findDefinition(const std::array<PropertyDefinition, N>& table, EdsPropertyID id) {
+  const auto found = std::find_if(table.begin(), table.end(), [id](const PropertyDefinition& described) { return described.id == id; });
   return found == table.end() ? nullptr : &*found;
 }
 
@@ -82,14 +82,14 @@ const std::vector<EdsInt32> kAfModes{1, kAfFaceTracking, 4, 5, 6, 7, 8};
 
 }  // namespace
 
-const PropertySpec* cameraProperty(EdsPropertyID id) { return findSpec(kCameraProperties, id); }
+const PropertyDefinition* cameraProperty(EdsPropertyID id) { return findDefinition(kCameraProperties, id); }
 
 int isoSpeedOf(EdsUInt32 code) {
   const auto found = std::find_if(kIsoTable.begin(), kIsoTable.end(),
                                   [code](const IsoEntry& entry) { return entry.code == static_cast<EdsInt32>(code); });
   return found == kIsoTable.end() ? -1 : found->speed;
 }
-const PropertySpec* evfImageProperty(EdsPropertyID id) { return findSpec(kEvfImageProperties, id); }
+const PropertyDefinition* evfImageProperty(EdsPropertyID id) { return findDefinition(kEvfImageProperties, id); }
 
 PropertyStore::PropertyStore() {
   values_ = {

@@ -5,11 +5,11 @@
 #include <map>
 #include <vector>
 
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 namespace edsdk_sim {
 
-struct PropertySpec {
+struct PropertyDefinition {
   EdsPropertyID id;
   EdsDataType type;
   EdsUInt32 size;
@@ -19,8 +19,8 @@ struct PropertySpec {
 };
 
 // Properties of a camera reference, and of a live-view image reference.
-const PropertySpec* cameraProperty(EdsPropertyID id);
-const PropertySpec* evfImageProperty(EdsPropertyID id);
+const PropertyDefinition* cameraProperty(EdsPropertyID id);
+const PropertyDefinition* evfImageProperty(EdsPropertyID id);
 
 // The ISO speed of an ISO value code: 0 for Auto, -1 for a code the camera does not know.
 int isoSpeedOf(EdsUInt32 code);

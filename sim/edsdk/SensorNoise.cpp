@@ -1,5 +1,5 @@
 // Cheap, deterministic sensor noise.
-#include "SensorNoise.h"
+#include "edsdk/SensorNoise.h"
 
 #include <algorithm>
 #include <cmath>

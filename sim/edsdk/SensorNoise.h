@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // Settings overlay text.
-#include "SettingsText.h"
+#include "edsdk/SettingsText.h"
 
 #include <array>
 #include <cstdio>

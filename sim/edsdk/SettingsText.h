@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Properties.h"
+#include "edsdk/Properties.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // Memory and file streams.
-#include "Stream.h"
+#include "edsdk/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

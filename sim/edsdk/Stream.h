@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // Waiting on the cameras' clock.
-#include "Timeline.h"
+#include "edsdk/Timeline.h"
 
 #include <chrono>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // The background thread of a camera.
-#include "Worker.h"
+#include "edsdk/Worker.h"
 
 namespace edsdk_sim {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace edsdk_sim {
 

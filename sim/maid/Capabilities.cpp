@@ -1,9 +1,9 @@
 // The capability descriptions of the simulated camera, one row per capability and object kind.
-#include "Capabilities.h"
+#include "maid/Capabilities.h"
 
 #include <cstring>
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 enum class Presence {
@@ -22,7 +22,7 @@ constexpr std::uint32_t kEveryObject = kModule | kSource | kItem | kData;
 constexpr std::uint32_t kVisible = 1;
 constexpr std::uint32_t kHidden = 0;
 
-struct CapabilitySpec {
+struct CapabilityDefinition {
   std::uint32_t id;
   std::uint32_t type;
   std::uint32_t operations;
@@ -32,7 +32,7 @@ struct CapabilitySpec {
   const char* description;
 };
 
-constexpr CapabilitySpec kSpecs[] = {
+constexpr CapabilityDefinition kDefinitions[] = {
     {capProgressCallback, capTypeCallback, opSet, kEveryObject, Presence::always, kHidden, "Progress Callback"},
     {capEventCallback, capTypeCallback, opSet, kEveryObject, Presence::always, kHidden, "Event Callback"},
     {capDataCallback, capTypeCallback, opSet, kData, Presence::always, kHidden, "Data Callback"},
@@ -61,7 +61,7 @@ constexpr CapabilitySpec kSpecs[] = {
     {capMovieData, capTypeVideo, opGet | opGetArray, kData, Presence::movieData, kHidden, "Movie Data"},
 };
 
-bool present(const CapabilitySpec& described, const TableContext& context) {
+bool present(const CapabilityDefinition& described, const TableContext& context) {
   if ((described.objects & (1u << context.objectType)) == 0) return false;
   switch (described.presence) {
     case Presence::always: return true;
@@ -72,7 +72,7 @@ bool present(const CapabilitySpec& described, const TableContext& context) {
   return false;
 }
 
-MaidCapInfo describe(const CapabilitySpec& described, const TableContext& context, const TableOverrides& overrides) {
+MaidCapInfo describe(const CapabilityDefinition& described, const TableContext& context, const TableOverrides& overrides) {
   MaidCapInfo info{};
   info.id = described.id;
   info.type = described.type;
@@ -92,7 +92,7 @@ MaidCapInfo describe(const CapabilitySpec& described, const TableContext& contex
 
 std::vector<MaidCapInfo> capabilityTable(const TableContext& context, const TableOverrides& overrides) {
   std::vector<MaidCapInfo> table;
-  for (const CapabilitySpec& described : kSpecs) {
+  for (const CapabilityDefinition& described : kDefinitions) {
     if (present(described, context) && !overrides.removed.contains(described.id)) {
       table.push_back(describe(described, context, overrides));
     }
@@ -102,7 +102,7 @@ std::vector<MaidCapInfo> capabilityTable(const TableContext& context, const Tabl
 
 std::optional<MaidCapInfo> capabilityEntry(const TableContext& context, const TableOverrides& overrides,
                                            std::uint32_t capability) {
-  for (const CapabilitySpec& described : kSpecs) {
+  for (const CapabilityDefinition& described : kDefinitions) {
     if (described.id == capability && present(described, context) && !overrides.removed.contains(described.id)) {
       return describe(described, context, overrides);
     }
@@ -110,4 +110,4 @@ std::optional<MaidCapInfo> capabilityEntry(const TableContext& context, const Ta
   return std::nullopt;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "Faults.h"
-#include "nikon/Maid.h"
+#include "maid/Faults.h"
+#include "maid/Maid.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 // The object a table is read for, and the camera state that shapes it.
 struct TableContext {
@@ -25,4 +25,4 @@ std::vector<MaidCapInfo> capabilityTable(const TableContext& context, const Tabl
 std::optional<MaidCapInfo> capabilityEntry(const TableContext& context, const TableOverrides& overrides,
                                            std::uint32_t capability);
 
-}  // namespace maidsim
+}  // namespace maid_sim

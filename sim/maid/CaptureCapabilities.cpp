@@ -1,9 +1,9 @@
 // Releasing the shutter, acquiring an item's data, and removing an item from the camera.
-#include "Delivery.h"
-#include "Handlers.h"
-#include "Marshal.h"
+#include "maid/Delivery.h"
+#include "maid/Handlers.h"
+#include "maid/Marshal.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 // The shutter closes after the exposure; then the picture is on the camera.
@@ -63,4 +63,4 @@ constexpr CapabilityHandlers kHandlers[] = {
 
 std::span<const CapabilityHandlers> captureHandlers() { return kHandlers; }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -1,10 +1,10 @@
 // Piecewise delivery of an acquired data object.
-#include "Delivery.h"
+#include "maid/Delivery.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 constexpr std::uint32_t kBytesPerPixel = 3;
@@ -119,4 +119,4 @@ Work::Step DeliveryWork::step(Module& module) {
   return {true, resultNoError, std::nullopt};
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "Module.h"
+#include "maid/Module.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 class DeliveryWork final : public Work {
  public:
@@ -47,4 +47,4 @@ class DeliveryWork final : public Work {
   std::int32_t failResult_;
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

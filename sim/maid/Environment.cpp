@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Settings.h"
+#include "maid/Settings.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 const char* variable(const char* name) {
@@ -43,4 +43,4 @@ Settings Settings::forHandRun() {
   return settings;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

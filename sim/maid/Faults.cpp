@@ -1,7 +1,7 @@
 // Matching calls against the injected failures and the completion rules.
-#include "Faults.h"
+#include "maid/Faults.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 bool matches(std::uint32_t wanted, std::uint32_t actual) { return wanted == MAIDSIM_ANY || wanted == actual; }
@@ -29,4 +29,4 @@ CompletionRule Faults::completionFor(std::uint32_t command, std::uint32_t capabi
   return {};
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "MaidSim.h"
+#include "maid/MaidSim.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 // A command that answers a chosen result instead of acting.
 struct CommandFailure {
@@ -74,4 +74,4 @@ struct Faults {
   }
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

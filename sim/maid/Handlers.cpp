@@ -1,7 +1,7 @@
 // Finding a capability's handlers among the tables of each concern.
-#include "Handlers.h"
+#include "maid/Handlers.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 const CapabilityHandlers* findHandlers(std::uint32_t capability) {
   for (auto table : {treeHandlers(), settingHandlers(), captureHandlers(), liveViewHandlers(), movieHandlers()}) {
@@ -12,4 +12,4 @@ const CapabilityHandlers* findHandlers(std::uint32_t capability) {
   return nullptr;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "Module.h"
+#include "maid/Module.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 using Handler = Outcome (*)(Module& module, OpenObject& object, const Call& call);
 
@@ -28,4 +28,4 @@ std::span<const CapabilityHandlers> captureHandlers();
 std::span<const CapabilityHandlers> liveViewHandlers();
 std::span<const CapabilityHandlers> movieHandlers();
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -10,13 +10,13 @@
 //   48 u8 focus state (0 out of focus, 1 focusing, 2 in focus)
 //   49 u8 AF mode value   50 u8 AF area value   52 u32 frame number
 // The focus area's size in frame pixels is therefore area × numerator ÷ denominator.
-#include "LiveView.h"
+#include "maid/LiveView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 constexpr double kFocusTolerance = 0.06;
@@ -148,4 +148,4 @@ std::vector<std::uint8_t> LiveView::takeFrame(const FrameRequest& request, std::
   return image;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "MaidSim.h"
-#include "SimBody.h"
+#include "body/SimBody.h"
+#include "maid/MaidSim.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 // What a frame shows besides the scene, and how its header is laid out.
 struct FrameRequest {
@@ -68,4 +68,4 @@ class LiveView {
 // a while and is then lost.
 double subjectDistance(double seconds);
 
-}  // namespace maidsim
+}  // namespace maid_sim

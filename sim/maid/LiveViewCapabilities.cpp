@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Handlers.h"
-#include "Marshal.h"
+#include "maid/Handlers.h"
+#include "maid/Marshal.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 constexpr std::uint32_t kHeaderSizeType69 = 384;
@@ -108,4 +108,4 @@ constexpr CapabilityHandlers kHandlers[] = {
 
 std::span<const CapabilityHandlers> liveViewHandlers() { return kHandlers; }
 
-}  // namespace maidsim
+}  // namespace maid_sim

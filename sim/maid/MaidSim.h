@@ -63,7 +63,7 @@
 //   VENDRASKO_NIKON_FAST=1 every delay zero; VENDRASKO_NIKON_SEED generator seed.
 #pragma once
 
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // Checked copies between the module and the caller's records.
-#include "Marshal.h"
+#include "maid/Marshal.h"
 
 #include <cstring>
 
-namespace maidsim {
+namespace maid_sim {
 
 Outcome fail(std::int32_t result) { return {result, nullptr}; }
 Outcome done() { return {resultNoError, nullptr}; }
@@ -76,4 +76,4 @@ Taken takeIndex(const Call& call) {
   return {resultNoError, call.pointer<MaidEnum>()->value};
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

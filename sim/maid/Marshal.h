@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Module.h"
+#include "maid/Module.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 // The fields of an enumeration record other than its element buffer.
 struct EnumShape {
@@ -42,4 +42,4 @@ Taken takeIndex(const Call& call);     // typeUnsigned, or typeEnumRef's value f
 Outcome fail(std::int32_t result);
 Outcome done();
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -1,6 +1,6 @@
 // The command dispatcher of the simulated module: object records, capability tables,
 // completion of commands, and the queue of events and user requests served by polls.
-#include "Module.h"
+#include "maid/Module.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "Handlers.h"
+#include "maid/Handlers.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 std::uint32_t operationFor(std::uint32_t command) {
@@ -386,7 +386,7 @@ std::int32_t Module::capabilityCount(const Call& call, OpenObject& object) {
   if (call.dataType != typeUnsignedRef) return resultUnexpectedDataType;
   if (call.data == 0) return resultUnexpectedError;
   *call.pointer<std::uint32_t>() =
-      static_cast<std::uint32_t>(maidsim::capabilityTable(tableContext(object), faults.table(object.type)).size());
+      static_cast<std::uint32_t>(maid_sim::capabilityTable(tableContext(object), faults.table(object.type)).size());
   return resultNoError;
 }
 
@@ -397,7 +397,7 @@ std::int32_t Module::capabilityTable(const Call& call, OpenObject& object) {
     --overrides.failTableReads;
     return resultCapTableChanged;
   }
-  const auto table = maidsim::capabilityTable(tableContext(object), overrides);
+  const auto table = maid_sim::capabilityTable(tableContext(object), overrides);
   // The caller's table has room for `param` entries: a table of another size has changed since.
   if (call.param != table.size()) return resultCapTableChanged;
   if (table.empty()) return resultNoError;
@@ -424,4 +424,4 @@ Outcome Module::capabilityCommand(const Call& call, OpenObject& object) {
   return handler(*this, object, call);
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

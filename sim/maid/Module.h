@@ -12,19 +12,19 @@
 #include <optional>
 #include <string>
 
-#include "Camera.h"
-#include "Capabilities.h"
-#include "Faults.h"
-#include "LiveView.h"
-#include "Movie.h"
-#include "ObjectTree.h"
-#include "Pictures.h"
-#include "Records.h"
-#include "Settings.h"
-#include "SimBody.h"
-#include "nikon/Maid.h"
+#include "body/SimBody.h"
+#include "maid/Capabilities.h"
+#include "maid/Card.h"
+#include "maid/Faults.h"
+#include "maid/LiveView.h"
+#include "maid/Maid.h"
+#include "maid/Movie.h"
+#include "maid/ObjectTree.h"
+#include "maid/Pictures.h"
+#include "maid/Records.h"
+#include "maid/Settings.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 class Module;
 
@@ -102,7 +102,7 @@ class Module {
   Settings settings;
   Faults faults;
   ObjectTree tree;
-  ItemStore items;
+  Card items;
   PictureMaker pictures;
   LiveView liveView;
   MovieRecorder movie;
@@ -168,4 +168,4 @@ class Module {
 // The one instance, created with the hand-run settings on first use.
 Module& theModule();
 
-}  // namespace maidsim
+}  // namespace maid_sim

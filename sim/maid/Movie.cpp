@@ -1,9 +1,9 @@
 // Rendering and muxing a recorded movie.
-#include "Movie.h"
+#include "maid/Movie.h"
 
 #include <algorithm>
 
-namespace maidsim {
+namespace maid_sim {
 
 void MovieRecorder::start(std::uint64_t nowMicros, double sceneSeconds) {
   recording_ = true;
@@ -41,4 +41,4 @@ std::vector<std::uint8_t> moviePattern(std::uint32_t size) {
   return bytes;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

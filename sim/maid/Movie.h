@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 class MovieRecorder {
  public:
@@ -36,4 +36,4 @@ class MovieRecorder {
 std::uint8_t moviePatternByte(std::uint64_t offset);
 std::vector<std::uint8_t> moviePattern(std::uint32_t size);
 
-}  // namespace maidsim
+}  // namespace maid_sim

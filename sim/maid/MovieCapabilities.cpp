@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Handlers.h"
-#include "Marshal.h"
+#include "maid/Handlers.h"
+#include "maid/Marshal.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 Outcome getMovieRecord(Module& module, OpenObject&, const Call& call) {
@@ -95,4 +95,4 @@ constexpr CapabilityHandlers kHandlers[] = {
 
 std::span<const CapabilityHandlers> movieHandlers() { return kHandlers; }
 
-}  // namespace maidsim
+}  // namespace maid_sim

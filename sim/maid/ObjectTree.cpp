@@ -1,11 +1,11 @@
 // Bookkeeping of open object records.
-#include "ObjectTree.h"
+#include "maid/ObjectTree.h"
 
 #include <algorithm>
 
-#include "MaidSim.h"
+#include "maid/MaidSim.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 OpenObject* ObjectTree::find(const MaidObject* record) {
   if (record == nullptr) return nullptr;
@@ -51,4 +51,4 @@ std::uint32_t ObjectTree::count(std::uint32_t type) const {
   }));
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

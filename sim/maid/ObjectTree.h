@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Camera.h"
-#include "nikon/Maid.h"
+#include "maid/Card.h"
+#include "maid/Maid.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 struct OpenObject {
   MaidObject* record = nullptr;
@@ -39,4 +39,4 @@ class ObjectTree {
   std::vector<std::unique_ptr<OpenObject>> objects_;
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

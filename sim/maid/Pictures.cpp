@@ -1,9 +1,9 @@
 // Encoding the rendered scene into the files of a shot.
-#include "Pictures.h"
+#include "maid/Pictures.h"
 
 #include <cstdio>
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 int jpegQuality(const std::string& compression) {
@@ -52,4 +52,4 @@ std::vector<std::uint8_t> PictureMaker::thumbnail(const simbody::SceneState& sce
   return bytes;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

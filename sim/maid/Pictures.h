@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 struct PictureFile {
   std::uint32_t fileDataType = 0;  // MaidFileDataType
@@ -41,4 +41,4 @@ class PictureMaker {
   simbody::RgbImage image_;
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "MaidSim.h"
+#include "maid/MaidSim.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 struct Records {
   std::vector<MaidSimCommandRecord> sets;
@@ -18,4 +18,4 @@ struct Records {
   std::shared_ptr<const std::vector<std::uint8_t>> lastMovie;  // the last movie recorded
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -2,10 +2,10 @@
 // save media, battery level and camera type.
 #include <vector>
 
-#include "Handlers.h"
-#include "Marshal.h"
+#include "maid/Handlers.h"
+#include "maid/Marshal.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 TextList* textList(Module& module, std::uint32_t capability) {
@@ -107,4 +107,4 @@ constexpr CapabilityHandlers kHandlers[] = {
 
 std::span<const CapabilityHandlers> settingHandlers() { return kHandlers; }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -1,11 +1,11 @@
 // Default value lists and settings of the simulated camera.
-#include "Settings.h"
+#include "maid/Settings.h"
 
 #include <cstring>
 
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 TextList TextList::of(std::initializer_list<const char*> texts, std::uint32_t current) {
   TextList list;
@@ -51,4 +51,4 @@ Settings Settings::forTests() {
   return settings;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace maidsim {
+namespace maid_sim {
 
 // NUL-terminated texts back to back, as the module hands them out.
 struct TextList {
@@ -57,4 +57,4 @@ struct Settings {
   static Settings forHandRun();
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -2,9 +2,9 @@
 // setting asks for, one item per file on the camera.
 #include <cstdio>
 
-#include "Module.h"
+#include "maid/Module.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 std::string Module::settingsLine() const {
   auto current = [this](std::uint32_t capability) {
@@ -55,4 +55,4 @@ void Module::takePicture() {
   if (const OpenObject* source = openSource()) raise(source->record, eventCaptureComplete, 0);
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -1,10 +1,10 @@
 // Capabilities of the object tree itself: callbacks, children, names, data kinds, module mode.
 #include <vector>
 
-#include "Handlers.h"
-#include "Marshal.h"
+#include "maid/Handlers.h"
+#include "maid/Marshal.h"
 
-namespace maidsim {
+namespace maid_sim {
 namespace {
 
 MaidCallback* callbackSlot(OpenObject& object, std::uint32_t capability) {
@@ -86,4 +86,4 @@ constexpr CapabilityHandlers kHandlers[] = {
 
 std::span<const CapabilityHandlers> treeHandlers() { return kHandlers; }
 
-}  // namespace maidsim
+}  // namespace maid_sim

@@ -1,4 +1,4 @@
-#include "CameraWaits.h"
+#include "app/CameraWaits.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // The main window's start-up, camera selection, settings lists, capture, live view and movie
 // handlers.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <climits>
 #include <cmath>
@@ -9,11 +9,13 @@
 #include <cstring>
 #include <memory>
 
-#include "Unit2.h"
+#include "app/Unit2.h"
 #include "camera/Camera.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
 #include "nikon/NikonState.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 TForm1* Form1;
 Camera* theCamera;

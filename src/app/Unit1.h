@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "CameraWaits.h"
+#include "app/CameraWaits.h"
 #include "fmx/Fmx.h"
 
 class Camera;

@@ -1,6 +1,6 @@
 // The main window as designed: every control with its kind, place, size, anchors, text, look
 // and colour, and the handler each event runs.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The live view window as designed: fixed size, no border icons, hidden until live view runs.
-#include "Unit2.h"
+#include "app/Unit2.h"
 
 TForm2* Form2;
 

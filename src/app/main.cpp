@@ -1,6 +1,6 @@
 // The program's entry: the application with its two windows, inside the exception guard.
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
 
 int main() {
   try {

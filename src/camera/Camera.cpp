@@ -1,10 +1,10 @@
-#include "Camera.h"
+#include "camera/Camera.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "TransferState.h"
-#include "Win32.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 Camera::Camera() {
   nikonSelected = false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 class CanonCamera {
  public:

@@ -1,7 +1,7 @@
 // What the program tells the camera about the PC's free space before pictures are sent.
 #pragma once
 
-#include "EdsApi.h"
+#include "edsdk/EdsApi.h"
 
 namespace canon {
 

@@ -2,12 +2,13 @@
 // the object events download every file of the shot.
 #include <cstdio>
 
-#include "CanonCamera.h"
-#include "CanonCapacity.h"
-#include "camera/DiagnosticText.h"
-#include "DownloadWait.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonCamera.h"
+#include "canon/CanonCapacity.h"
+#include "canon/CanonState.h"
+#include "canon/DownloadWait.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

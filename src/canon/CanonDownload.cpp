@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "camera/DiagnosticText.h"
-#include "CanonCamera.h"
-#include "CanonDownload.h"
-#include "camera/DiagnosticText.h"
-#include "DownloadWait.h"
-#include "SafeFileName.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonCamera.h"
+#include "canon/CanonDownload.h"
+#include "canon/CanonState.h"
+#include "canon/DownloadWait.h"
+#include "canon/SafeFileName.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "camera/DiagnosticText.h"
-#include "CanonCamera.h"
-#include "CanonTexts.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonCamera.h"
+#include "canon/CanonState.h"
+#include "canon/CanonTexts.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

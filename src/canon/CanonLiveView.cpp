@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "CanonCamera.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonCamera.h"
+#include "canon/CanonState.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

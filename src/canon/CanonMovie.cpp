@@ -1,7 +1,8 @@
 // Canon focusing cycle and movie recording; the movie file arrives as an object event.
-#include "CanonCamera.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonCamera.h"
+#include "canon/CanonState.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

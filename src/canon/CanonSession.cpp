@@ -1,12 +1,13 @@
 // Opening the Canon camera: library start, first camera, session, object-event handler.
 #include <cstdio>
 
-#include "camera/DiagnosticText.h"
-#include "CanonCamera.h"
-#include "CanonCapacity.h"
-#include "CanonDownload.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonCamera.h"
+#include "canon/CanonCapacity.h"
+#include "canon/CanonDownload.h"
+#include "canon/CanonState.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 CanonCamera::CanonCamera() {
   EdsInitializeSDK();

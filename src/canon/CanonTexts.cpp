@@ -1,4 +1,4 @@
-#include "CanonTexts.h"
+#include "canon/CanonTexts.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "DownloadWait.h"
+#include "canon/DownloadWait.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace canon {
 namespace {

@@ -1,4 +1,4 @@
-#include "SafeFileName.h"
+#include "canon/SafeFileName.h"
 
 #include <cstdio>
 #include <cstring>

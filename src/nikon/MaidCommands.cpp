@@ -1,11 +1,16 @@
 // Issuing module commands: call-and-wait with 10 ms polling, capability reads and writes, starts,
 // and the completion callback that ends a wait.
+#include "nikon/MaidCommands.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "MaidTree.h"
-#include "camera/TransferState.h"
+#include "nikon/MaidTree.h"
+#include "nikon/ModuleFile.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -130,6 +135,27 @@ bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
   if (end != WaitEnd::completed) abandonCompletion(completion);
   return end != WaitEnd::timedOut;
+}
+
+bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {
+  const MaidCapInfo* found = findCapability(record, capability);
+  if (found == nullptr || found->type != capTypeArray) return false;
+  const MaidCapInfo entry = *found;  // the table may be replaced during the waits below
+  if ((entry.operations & opGet) == 0) return false;
+  if (callAndWait(record->object, commandGet, capability, typeArrayRef, asParam(array)) != resultNoError) return false;
+  if ((entry.operations & opGetArray) == 0) return false;
+  const std::size_t bytes = static_cast<std::size_t>(array->elementSize) * array->elements;
+  array->data = std::malloc(std::max<std::size_t>(bytes, 1));
+  if (array->data == nullptr) return false;
+  // A size reported with the data that exceeds the buffer cannot have been written into it.
+  if (callAndWait(record->object, commandGetArray, capability, typeArrayRef, asParam(array)) != resultNoError ||
+      static_cast<std::size_t>(array->elementSize) * array->elements > bytes) {
+    std::free(array->data);
+    array->data = nullptr;
+    return false;
+  }
+  std::printf("[%s]\n", entry.description);
+  return true;
 }
 
 void onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam,

@@ -1,7 +1,7 @@
 // Event callbacks of the four object types, the module's user request and the console control
 // handler. Their visible work is keeping the object tree and capability tables in step with
 // the camera; everything else is text on standard output.
-#include "MaidEvents.h"
+#include "nikon/MaidEvents.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "MaidTree.h"
-#include "NikonState.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/MaidTree.h"
+#include "nikon/NikonState.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "nikon/Maid.h"
-#include "platform/win32/Win32.h"
+#include "maid/Maid.h"
+#include "win32/Win32.h"
 
 void onModuleEvent(MaidRef reference, std::uint32_t event, MaidParam data);
 void onSourceEvent(MaidRef reference, std::uint32_t event, MaidParam data);

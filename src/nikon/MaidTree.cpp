@@ -1,13 +1,16 @@
 // The tree of opened MAID objects: opening and closing children with their capability tables
 // and callbacks, and closing the whole tree at the end.
-#include "MaidTree.h"
+#include "nikon/MaidTree.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "MaidEvents.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/MaidEvents.h"
+#include "nikon/ModuleFile.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

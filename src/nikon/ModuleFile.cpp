@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "MaidTree.h"
+#include "nikon/MaidTree.h"
+#include "win32/Win32.h"
 
 HMODULE moduleLibrary = nullptr;
 MaidEntryPointProc maidEntryPoint = nullptr;

@@ -1,10 +1,13 @@
 // Start and end of the Nikon session: the module file, the module object with its callbacks,
 // and the first camera source with its type and name.
-#include "NikonCamera.h"
+#include "nikon/NikonCamera.h"
 
 #include <cstdlib>
 
-#include "camera/DiagnosticText.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/ModuleFile.h"
+#include "shared/DiagnosticText.h"
+#include "win32/Win32.h"
 
 NikonCamera::NikonCamera() {
   OutputDebugStringA("Nikon constructor called\n");

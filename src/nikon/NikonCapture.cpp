@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "NikonCamera.h"
-#include "NikonDelivery.h"
-#include "NikonItems.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/NikonCamera.h"
+#include "nikon/NikonDelivery.h"
+#include "nikon/NikonItems.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

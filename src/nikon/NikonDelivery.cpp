@@ -1,16 +1,16 @@
 // The data callback: pieces of an acquired picture assembled in order, then written to a
 // numbered file or handed to the window in memory.
-#include "NikonDelivery.h"
+#include "nikon/NikonDelivery.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
-#include "NikonFileNames.h"
-#include "NikonState.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "nikon/NikonFileNames.h"
+#include "nikon/NikonState.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
 
 namespace {
 

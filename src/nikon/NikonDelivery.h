@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
 
 // One per acquire; the data callback's reference.
 struct DeliveryRecord {

@@ -1,4 +1,4 @@
-#include "NikonFileNames.h"
+#include "nikon/NikonFileNames.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,10 +1,12 @@
-#include "NikonItems.h"
+#include "nikon/NikonItems.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "camera/DiagnosticText.h"
+#include "nikon/MaidCommands.h"
+#include "shared/DiagnosticText.h"
+#include "win32/Win32.h"
 
 namespace nikon {
 

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "NikonCamera.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/NikonCamera.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

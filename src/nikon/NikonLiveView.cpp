@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "NikonCamera.h"
-#include "NikonLiveView.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/NikonCamera.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -52,27 +53,6 @@ void NikonCamera::startLiveView() { switchUnsignedCapability(capLiveView, 1, "er
 
 void NikonCamera::stopLiveView() {
   switchUnsignedCapability(capLiveView, 0, "error in liveviewOff\n", "LiveViewOff!\n");
-}
-
-bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {
-  const MaidCapInfo* found = findCapability(record, capability);
-  if (found == nullptr || found->type != capTypeArray) return false;
-  const MaidCapInfo entry = *found;  // the table may be replaced during the waits below
-  if ((entry.operations & opGet) == 0) return false;
-  if (callAndWait(record->object, commandGet, capability, typeArrayRef, asParam(array)) != resultNoError) return false;
-  if ((entry.operations & opGetArray) == 0) return false;
-  const std::size_t bytes = static_cast<std::size_t>(array->elementSize) * array->elements;
-  array->data = std::malloc(std::max<std::size_t>(bytes, 1));
-  if (array->data == nullptr) return false;
-  // A size reported with the data that exceeds the buffer cannot have been written into it.
-  if (callAndWait(record->object, commandGetArray, capability, typeArrayRef, asParam(array)) != resultNoError ||
-      static_cast<std::size_t>(array->elementSize) * array->elements > bytes) {
-    std::free(array->data);
-    array->data = nullptr;
-    return false;
-  }
-  std::printf("[%s]\n", entry.description);
-  return true;
 }
 
 void NikonCamera::fetchLiveViewImage() {

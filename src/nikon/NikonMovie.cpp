@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "MaidEvents.h"
-#include "NikonCamera.h"
-#include "NikonFileNames.h"
-#include "NikonItems.h"
-#include "NikonLiveView.h"
-#include "camera/DiagnosticText.h"
-#include "camera/TransferState.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/MaidEvents.h"
+#include "nikon/NikonCamera.h"
+#include "nikon/NikonFileNames.h"
+#include "nikon/NikonItems.h"
+#include "nikon/NikonMovie.h"
+#include "shared/DiagnosticText.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "NikonState.h"
+#include "nikon/NikonState.h"
 
 #include <iterator>
 

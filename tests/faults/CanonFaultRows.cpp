@@ -1,6 +1,6 @@
 // The Canon rows of the fault sweep: for each user action, every library call the Canon back end
 // makes for it, failing in turn.
-#include "FaultRow.h"
+#include "faults/FaultRow.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "EdsSim.h"
-#include "nikon/Maid.h"
+#include "edsdk/EdsSim.h"
+#include "maid/Maid.h"
 
 enum class Brand { canon, nikon };
 

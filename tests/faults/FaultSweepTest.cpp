@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "DialogRecorder.h"
-#include "FaultRow.h"
-#include "ProgramFixture.h"
-#include "Watchdog.h"
-#include "camera/TransferState.h"
+#include "faults/FaultRow.h"
+#include "faults/Watchdog.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
+#include "ui/support/DialogRecorder.h"
+#include "win32/Win32.h"
 
 namespace {
 

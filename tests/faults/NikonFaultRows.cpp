@@ -1,7 +1,8 @@
 // The Nikon rows of the fault sweep: for each user action, every MAID command the Nikon back end
 // issues for it (and the ways a command can fail to end), failing in turn.
-#include "FaultRow.h"
-#include "sim/maid/MaidSim.h"
+#include "faults/FaultRow.h"
+#include "maid/MaidSim.h"
+#include "nikon/MaidCommands.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include "DialogRecorder.h"
-#include "ProgramFixture.h"
-#include "Watchdog.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
+#include "faults/Watchdog.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
+#include "ui/support/DialogRecorder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "support/Files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

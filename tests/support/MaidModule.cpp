@@ -1,4 +1,5 @@
-#include "MaidModule.h"
+#include "support/MaidModule.h"
+#include "win32/Win32.h"
 
 #include <filesystem>
 

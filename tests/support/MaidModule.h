@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/win32/Win32.h"
-#include "sim/maid/MaidSim.h"
+#include "maid/MaidSim.h"
+#include "win32/Win32.h"
 
 namespace testsupport {
 

@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <exception>
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "QtPump.h"
+#include "fmx/Dialogs.h"
+#include "fmx/Forms.h"
+#include "fmx/QtPump.h"
 
 TApplication* Application = new TApplication;
 

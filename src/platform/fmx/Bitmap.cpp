@@ -3,9 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "Graphics.h"
-#include "JpegDecoder.h"
-#include "JpegEnd.h"
+#include "fmx/Graphics.h"
+#include "fmx/JpegDecoder.h"
+#include "fmx/JpegEnd.h"
 
 void TBrush::setColor(TAlphaColor color) {
   if (color == color_) return;

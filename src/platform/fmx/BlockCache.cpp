@@ -1,4 +1,4 @@
-#include "BlockCache.h"
+#include "fmx/BlockCache.h"
 
 #include <cstdlib>
 #include <mutex>

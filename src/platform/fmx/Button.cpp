@@ -2,7 +2,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-#include "StdCtrls.h"
+#include "fmx/StdCtrls.h"
 
 TCustomButton::TCustomButton(TComponent* owner, QAbstractButton* button) : TTextControl(owner, button) {
   QObject::connect(button, &QAbstractButton::clicked, [this] { clicked(); });

@@ -2,7 +2,7 @@
 #include <QPainterPath>
 #include <QPen>
 
-#include "Graphics.h"
+#include "fmx/Graphics.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Property.h"
-#include "SysUtils.h"
+#include "fmx/Property.h"
+#include "fmx/SysUtils.h"
 
 class TObject {
  public:

@@ -4,10 +4,10 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "CaptionColour.h"
-#include "Colors.h"
-#include "StyleBook.h"
-#include "TextFit.h"
+#include "fmx/CaptionColour.h"
+#include "fmx/Colors.h"
+#include "fmx/StyleBook.h"
+#include "fmx/TextFit.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The colour button.
 #pragma once
 
-#include "Controls.h"
-#include "Graphics.h"
+#include "fmx/Controls.h"
+#include "fmx/Graphics.h"
 
 // A button whose look paints a button face with its inner area in the button's colour and the
 // look's fixed caption over it.

@@ -2,7 +2,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "ListBox.h"
+#include "fmx/ListBox.h"
 
 String TComboBoxItems::TStringsView::operator[](int index) const {
   if (index < 0 || index >= items_->Count()) throw Exception("List index out of bounds (" + std::to_string(index) + ")");

@@ -1,7 +1,7 @@
 // Ownership of components: an owner destroys what it owns, newest first.
 #include <algorithm>
 
-#include "Classes.h"
+#include "fmx/Classes.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_ != nullptr) owner_->components_.push_back(this);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Controls.h"
-#include "Forms.h"
-#include "StyleBook.h"
+#include "fmx/Controls.h"
+#include "fmx/Forms.h"
+#include "fmx/StyleBook.h"
 
 // Moves or stretches a control when its parent's size changes, as its anchors say.
 class AnchorFollower : public QObject {

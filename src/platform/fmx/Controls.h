@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "Classes.h"
-#include "Set.h"
+#include "fmx/Classes.h"
+#include "fmx/Set.h"
 
 class TStyleBook;
 struct TLook;

@@ -5,10 +5,10 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "CaptionColour.h"
-#include "Objects.h"
-#include "StdCtrls.h"
-#include "StyleBook.h"
+#include "fmx/CaptionColour.h"
+#include "fmx/Objects.h"
+#include "fmx/StdCtrls.h"
+#include "fmx/StyleBook.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Modal message boxes, or the test hook that receives them.
-#include "Dialogs.h"
+#include "fmx/Dialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

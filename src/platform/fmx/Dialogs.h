@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "SysUtils.h"
+#include "fmx/SysUtils.h"
 
 // Shows a message in a modal box with an OK button.
 void ShowMessage(const String& message);

@@ -2,8 +2,8 @@
 #include <QCloseEvent>
 #include <QWidget>
 
-#include "Forms.h"
-#include "StyleBook.h"
+#include "fmx/Forms.h"
+#include "fmx/StyleBook.h"
 
 class FormWidget : public QWidget {
  public:

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "Controls.h"
-#include "Set.h"
+#include "fmx/Controls.h"
+#include "fmx/Set.h"
 
 class TStyleBook;
 class QCloseEvent;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "Classes.h"
-#include "Set.h"
+#include "fmx/Classes.h"
+#include "fmx/Set.h"
 
 // 0xAARRGGBB
 using TAlphaColor = std::uint32_t;

@@ -1,7 +1,7 @@
 // Group boxes: a titled frame whose child controls are placed relative to its top-left corner.
 #include <QGroupBox>
 
-#include "StdCtrls.h"
+#include "fmx/StdCtrls.h"
 
 TGroupBox::TGroupBox(TComponent* owner) : TTextControl(owner, new QGroupBox) { widget()->resize(120, 100); }
 

@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "Objects.h"
+#include "fmx/Objects.h"
 
 namespace {
 

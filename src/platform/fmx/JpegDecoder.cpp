@@ -1,10 +1,10 @@
 // JPEG decoding with libjpeg-turbo: the pixels land directly in the QImage the bitmap keeps, and
 // a picture that is shown smaller is decoded reduced, in the transform domain, which is faster.
-#include "JpegDecoder.h"
+#include "fmx/JpegDecoder.h"
 
 #include <turbojpeg.h>
 
-#include "BlockCache.h"
+#include "fmx/BlockCache.h"
 
 #include <climits>
 

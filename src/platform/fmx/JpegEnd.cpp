@@ -1,5 +1,5 @@
 // Finding the end-of-image marker of JPEG data without decoding it.
-#include "JpegEnd.h"
+#include "fmx/JpegEnd.h"
 
 #include <cstring>
 

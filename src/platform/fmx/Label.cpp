@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "StdCtrls.h"
-#include "TextFit.h"
+#include "fmx/StdCtrls.h"
+#include "fmx/TextFit.h"
 
 namespace {
 

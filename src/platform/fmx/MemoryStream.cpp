@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "BlockCache.h"
-#include "Classes.h"
+#include "fmx/BlockCache.h"
+#include "fmx/Classes.h"
 
 void TCustomMemoryStream::setMemory(const std::uint8_t* memory, std::int64_t size) {
   memory_ = memory;

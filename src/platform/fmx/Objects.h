@@ -1,8 +1,8 @@
 // Shapes of a look and the image control.
 #pragma once
 
-#include "Controls.h"
-#include "Graphics.h"
+#include "fmx/Controls.h"
+#include "fmx/Graphics.h"
 
 // A filled rectangle inside a control's look; whoever draws it repaints when the fill changes.
 class TRectangle : public TFmxObject {

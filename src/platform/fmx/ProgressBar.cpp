@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Objects.h"
-#include "StdCtrls.h"
-#include "StyleBook.h"
+#include "fmx/Objects.h"
+#include "fmx/StdCtrls.h"
+#include "fmx/StyleBook.h"
 
 namespace {
 constexpr const char* kIndicator = "hindicator";

@@ -1,11 +1,11 @@
 // The message pump over Qt's event loop: the UI thread blocks in Qt, never spins.
-#include "QtPump.h"
+#include "fmx/QtPump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <atomic>
 
-#include "Classes.h"
+#include "fmx/Classes.h"
 
 namespace fmx {
 

@@ -1,7 +1,7 @@
 // The message pump's Qt back end.
 #pragma once
 
-#include "Win32.h"
+#include "win32/Win32.h"
 
 namespace fmx {
 

@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <QRadioButton>
 
-#include "StdCtrls.h"
+#include "fmx/StdCtrls.h"
 
 namespace {
 

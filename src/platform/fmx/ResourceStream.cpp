@@ -3,7 +3,7 @@
 #include <QResource>
 #include <QString>
 
-#include "Classes.h"
+#include "fmx/Classes.h"
 
 const NativeUInt HInstance = 1;
 

@@ -1,8 +1,8 @@
 // Standard controls: labels, buttons, radio buttons in group boxes, progress bars.
 #pragma once
 
-#include "Controls.h"
-#include "Graphics.h"
+#include "fmx/Controls.h"
+#include "fmx/Graphics.h"
 
 class QLabel;
 class QAbstractButton;

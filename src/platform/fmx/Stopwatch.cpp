@@ -2,7 +2,7 @@
 #include <chrono>
 #include <utility>
 
-#include "TimeSpan.h"
+#include "fmx/TimeSpan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading style data: {"styles": [{"platform": ..., "looks": {name: {"caption": ...,
 // "objects": {styleName: {"fill": "#AARRGGBB"}}}}}]}.
-#include "StyleBook.h"
+#include "fmx/StyleBook.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "Controls.h"
-#include "Graphics.h"
+#include "fmx/Controls.h"
+#include "fmx/Graphics.h"
 
 // What a named look adds to a control.
 struct TLook {

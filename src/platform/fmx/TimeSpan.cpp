@@ -1,5 +1,5 @@
 // The standard text form of a time span.
-#include "TimeSpan.h"
+#include "fmx/TimeSpan.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "SysUtils.h"
+#include "fmx/SysUtils.h"
 
 class TTimeSpan {
  public:

@@ -1,5 +1,5 @@
 // Timers over QTimer; they fire from Qt's loop, so also inside a pump that waits for messages.
-#include "Timer.h"
+#include "fmx/Timer.h"
 
 #include <QTimer>
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "Controls.h"
+#include "fmx/Controls.h"
 
 class QTimer;
 

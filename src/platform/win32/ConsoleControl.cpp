@@ -1,6 +1,6 @@
 // SetConsoleCtrlHandler over SIGINT. The signal handler only reads a fixed table of handler
 // pointers and calls them; the handlers themselves set async-signal-safe flags.
-#include "Win32.h"
+#include "win32/Win32.h"
 
 #include <csignal>
 #include <mutex>

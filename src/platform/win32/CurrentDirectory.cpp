@@ -1,5 +1,5 @@
 // GetCurrentDirectoryA with the Windows buffer rule.
-#include "Win32.h"
+#include "win32/Win32.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Debug output: the text goes unchanged to standard error, or to the sink a test installed.
-#include "Win32.h"
+#include "win32/Win32.h"
 
 #include <cstdio>
 #include <mutex>

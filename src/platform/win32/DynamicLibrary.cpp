@@ -1,6 +1,6 @@
 // LoadLibraryA, GetProcAddress and FreeLibrary over dlopen.
-#include "HostPath.h"
-#include "Win32.h"
+#include "win32/HostPath.h"
+#include "win32/Win32.h"
 
 #include <dlfcn.h>
 

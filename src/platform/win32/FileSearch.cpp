@@ -1,6 +1,6 @@
 // Directory search with '*' and '?' patterns; matches are handed out in sorted order.
-#include "HostPath.h"
-#include "Win32.h"
+#include "win32/HostPath.h"
+#include "win32/Win32.h"
 
 #include <dirent.h>
 #include <fnmatch.h>

@@ -1,4 +1,4 @@
-#include "HostPath.h"
+#include "win32/HostPath.h"
 
 #include <algorithm>
 

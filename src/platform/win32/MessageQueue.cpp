@@ -1,5 +1,5 @@
 // The UI thread's message queue: any thread posts work, the UI thread pumps it.
-#include "Win32.h"
+#include "win32/Win32.h"
 
 #include <atomic>
 #include <condition_variable>

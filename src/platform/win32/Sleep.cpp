@@ -1,5 +1,5 @@
 // Sleep, with a hook through which tests record the requested pauses instead of waiting.
-#include "Win32.h"
+#include "win32/Win32.h"
 
 #include <chrono>
 #include <mutex>

@@ -1,5 +1,5 @@
 // SetTimer and KillTimer: one background thread posts WM_TIMER messages to the UI queue.
-#include "Win32.h"
+#include "win32/Win32.h"
 
 #include <atomic>
 #include <chrono>

@@ -8,14 +8,17 @@
 #include <optional>
 #include <string>
 
-#include "EdsSim.h"
-#include "Files.h"
-#include "MaidModule.h"
-#include "ScratchDirectory.h"
 #include "camera/Camera.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
+#include "support/Files.h"
+#include "support/MaidModule.h"
+#include "support/ScratchDirectory.h"
+#include "win32/Win32.h"
 
 namespace {
 

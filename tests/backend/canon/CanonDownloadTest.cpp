@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "CanonFixture.h"
-#include "camera/TransferState.h"
+#include "backend/canon/CanonFixture.h"
+#include "shared/TransferState.h"
 
 namespace {
 

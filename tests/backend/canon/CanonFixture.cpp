@@ -1,7 +1,9 @@
-#include "CanonFixture.h"
+#include "backend/canon/CanonFixture.h"
 
-#include "Files.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
+#include "shared/TransferState.h"
+#include "support/Files.h"
+#include "win32/Win32.h"
 
 void CanonFixture::SetUp() {
   EdsSimReset();

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "EdsSim.h"
-#include "ScratchDirectory.h"
 #include "canon/CanonCamera.h"
-#include "platform/win32/Win32.h"
+#include "edsdk/EdsSim.h"
+#include "support/ScratchDirectory.h"
+#include "win32/Win32.h"
 
 class CanonFixture : public ::testing::Test {
  protected:

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "CanonFixture.h"
-#include "camera/TransferState.h"
+#include "backend/canon/CanonFixture.h"
+#include "canon/CanonState.h"
+#include "shared/TransferState.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "CanonFixture.h"
-#include "camera/TransferState.h"
+#include "backend/canon/CanonFixture.h"
+#include "canon/CanonState.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "CanonFixture.h"
-#include "camera/TransferState.h"
+#include "backend/canon/CanonFixture.h"
+#include "canon/CanonState.h"
+#include "shared/TransferState.h"
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;

@@ -1,8 +1,10 @@
 // Taking pictures into files and into memory, and the two-camera halves.
 #include <string>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
+#include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace nikontest {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
+#include "backend/nikon/NikonTestSupport.h"
 #include "nikon/NikonDelivery.h"
+#include "shared/TransferState.h"
 
 namespace nikontest {
 namespace {

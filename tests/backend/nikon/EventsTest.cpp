@@ -1,7 +1,7 @@
 // The event callbacks of the four object types.
 #include <string>
 
-#include "NikonTestSupport.h"
+#include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidEvents.h"
 
 namespace nikontest {

@@ -1,8 +1,8 @@
 // The settings lists, their setters, contrast focusing and the battery level.
 #include <string>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
+#include "backend/nikon/NikonTestSupport.h"
+#include "shared/TransferState.h"
 
 namespace nikontest {
 namespace {

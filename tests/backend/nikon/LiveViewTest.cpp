@@ -2,9 +2,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
-#include "nikon/NikonLiveView.h"
+#include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/ModuleFile.h"
+#include "shared/TransferState.h"
 
 namespace nikontest {
 namespace {

@@ -1,9 +1,11 @@
 // The command helpers and the object tree: waits, capability tables, children and callbacks.
 #include <cstdlib>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
+#include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace nikontest {
 namespace {

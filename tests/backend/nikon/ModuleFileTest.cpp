@@ -1,8 +1,10 @@
 // Finding and loading the module file in the current directory.
 #include <filesystem>
 
-#include "NikonTestSupport.h"
+#include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidTree.h"
+#include "nikon/ModuleFile.h"
+#include "win32/Win32.h"
 
 namespace nikontest {
 namespace {

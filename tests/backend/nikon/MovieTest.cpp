@@ -1,8 +1,10 @@
 // Movie recording and the transfer of the movie into MovieDataNNN.mov.
 #include <string>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
+#include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace nikontest {
 namespace {

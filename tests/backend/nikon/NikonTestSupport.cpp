@@ -1,11 +1,13 @@
-#include "NikonTestSupport.h"
+#include "backend/nikon/NikonTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "camera/TransferState.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace nikontest {
 

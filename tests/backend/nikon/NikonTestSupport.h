@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Files.h"
-#include "MaidModule.h"
-#include "ScratchDirectory.h"
+#include "maid/MaidSim.h"
 #include "nikon/NikonCamera.h"
-#include "sim/maid/MaidSim.h"
+#include "support/Files.h"
+#include "support/MaidModule.h"
+#include "support/ScratchDirectory.h"
+#include "win32/Win32.h"
 
 namespace nikontest {
 

@@ -1,10 +1,12 @@
 // Start and end of the Nikon session.
 #include <string>
 
-#include "NikonTestSupport.h"
-#include "camera/TransferState.h"
+#include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
 #include "nikon/MaidTree.h"
+#include "nikon/ModuleFile.h"
+#include "shared/TransferState.h"
 
 namespace nikontest {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "NikonTestSupport.h"
+#include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidEvents.h"
 
 namespace nikontest {

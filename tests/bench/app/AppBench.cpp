@@ -15,15 +15,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "EdsSim.h"
-#include "MaidModule.h"
-#include "RatioReport.h"
-#include "ScratchDirectory.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "bench/support/RatioReport.h"
 #include "camera/Camera.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
+#include "support/MaidModule.h"
+#include "support/ScratchDirectory.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "EdsSim.h"
-#include "RatioReport.h"
-#include "camera/TransferState.h"
+#include "bench/support/RatioReport.h"
 #include "canon/CanonCamera.h"
-#include "platform/win32/Win32.h"
+#include "edsdk/EdsSim.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

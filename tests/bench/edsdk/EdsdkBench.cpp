@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "EdsSim.h"
-#include "Win32.h"
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
+#include "edsdk/EdsSim.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "MaidSim.h"
-#include "Win32.h"
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
+#include "maid/MaidSim.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // own path: the capture with its data callback, and the movie transfer.
 #include <benchmark/benchmark.h>
 
-#include "RatioReport.h"
+#include "bench/support/RatioReport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "camera/TransferState.h"
+#include "maid/MaidSim.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonCamera.h"
-#include "nikon/NikonLiveView.h"
-#include "platform/win32/Win32.h"
-#include "sim/maid/MaidSim.h"
+#include "nikon/NikonMovie.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "EdsSim.h"
-#include "FreshCanonCamera.h"
-#include "camera/TransferState.h"
-#include "common/FuzzInput.h"
-#include "common/Quiet.h"
-#include "common/ReadAll.h"
-#include "common/WorkDirectory.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
+#include "fuzz/canon/FreshCanonCamera.h"
+#include "fuzz/common/FuzzInput.h"
+#include "fuzz/common/Quiet.h"
+#include "fuzz/common/ReadAll.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
 

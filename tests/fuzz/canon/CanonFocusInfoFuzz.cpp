@@ -3,12 +3,13 @@
 //
 // Input: the record itself (image rectangle, number of points, 600 points of 32 bytes), as
 // much of it as the input holds; the rest is zero.
-#include "EdsSim.h"
-#include "FreshCanonCamera.h"
-#include "camera/TransferState.h"
-#include "common/FuzzInput.h"
-#include "common/Quiet.h"
-#include "common/WorkDirectory.h"
+#include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
+#include "fuzz/canon/FreshCanonCamera.h"
+#include "fuzz/common/FuzzInput.h"
+#include "fuzz/common/Quiet.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "shared/TransferState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietBackEnd();

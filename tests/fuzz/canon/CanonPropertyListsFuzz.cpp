@@ -7,12 +7,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "EdsSim.h"
-#include "FreshCanonCamera.h"
-#include "camera/TransferState.h"
-#include "common/FuzzInput.h"
-#include "common/Quiet.h"
-#include "common/WorkDirectory.h"
+#include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
+#include "fuzz/canon/FreshCanonCamera.h"
+#include "fuzz/common/FuzzInput.h"
+#include "fuzz/common/Quiet.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "shared/TransferState.h"
 
 namespace {
 

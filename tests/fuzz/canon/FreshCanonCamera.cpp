@@ -1,8 +1,9 @@
-#include "FreshCanonCamera.h"
+#include "fuzz/canon/FreshCanonCamera.h"
 
-#include "EdsSim.h"
-#include "camera/TransferState.h"
-#include "platform/win32/Win32.h"
+#include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace fuzz {
 

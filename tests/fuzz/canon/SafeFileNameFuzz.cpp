@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "canon/SafeFileName.h"
-#include "common/FuzzInput.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/FuzzInput.h"
+#include "fuzz/common/WorkDirectory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);

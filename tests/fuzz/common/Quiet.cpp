@@ -1,8 +1,8 @@
-#include "Quiet.h"
+#include "fuzz/common/Quiet.h"
 
 #include <cstdio>
 
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 namespace fuzz {
 

@@ -1,4 +1,4 @@
-#include "WorkDirectory.h"
+#include "fuzz/common/WorkDirectory.h"
 
 #include <unistd.h>
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "ScriptedNikon.h"
-#include "camera/TransferState.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::prepareScriptedNikon();

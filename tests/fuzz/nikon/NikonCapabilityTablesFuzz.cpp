@@ -9,12 +9,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "NikonExpectations.h"
-#include "ScriptedNikon.h"
-#include "camera/TransferState.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "fuzz/nikon/NikonExpectations.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 #include "nikon/NikonState.h"
-#include "platform/win32/Win32.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::prepareScriptedNikon();

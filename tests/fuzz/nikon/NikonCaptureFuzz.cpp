@@ -5,12 +5,12 @@
 // Input: how (1 byte: modulo 3, to files, into memory, or the two-camera release and
 // download), pictures per shot (1 byte, modulo 3), then the scripted camera's answers in the
 // order the back end asks (ScriptedValues.cpp, ScriptedPieces.h, ScriptedModule.cpp).
-#include "NikonExpectations.h"
-#include "ScriptedNikon.h"
-#include "camera/TransferState.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "fuzz/nikon/NikonExpectations.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 #include "nikon/NikonState.h"
-#include "platform/win32/Win32.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::prepareScriptedNikon();

@@ -6,13 +6,13 @@
 // (ScriptedPieces.h), each preceded by one byte (odd: another piece).
 #include <cstdlib>
 
-#include "NikonExpectations.h"
-#include "ScriptedPieces.h"
-#include "camera/TransferState.h"
-#include "common/Quiet.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/Quiet.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "fuzz/nikon/NikonExpectations.h"
+#include "fuzz/nikon/ScriptedPieces.h"
 #include "nikon/NikonDelivery.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietBackEnd();

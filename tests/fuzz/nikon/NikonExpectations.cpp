@@ -1,12 +1,12 @@
-#include "NikonExpectations.h"
+#include "fuzz/nikon/NikonExpectations.h"
 
 #include <cstring>
 #include <regex>
 #include <string>
 
-#include "camera/TransferState.h"
-#include "common/ReadAll.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/ReadAll.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "shared/TransferState.h"
 
 namespace fuzz {
 

@@ -7,11 +7,11 @@
 // (result, the bytes, changes to the record).
 #include <cstdlib>
 
-#include "ScriptedNikon.h"
-#include "camera/TransferState.h"
-#include "common/ReadAll.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/ReadAll.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::prepareScriptedNikon();

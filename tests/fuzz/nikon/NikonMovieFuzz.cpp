@@ -5,11 +5,11 @@
 // Input: options (1 byte: 1 the window's live view runs, 2 Ctrl+C was pressed before the
 // transfer), then the scripted camera's answers in the order the back end asks
 // (ScriptedValues.cpp, ScriptedModule.cpp for completions).
-#include "NikonExpectations.h"
-#include "ScriptedNikon.h"
-#include "camera/TransferState.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "fuzz/nikon/NikonExpectations.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::prepareScriptedNikon();

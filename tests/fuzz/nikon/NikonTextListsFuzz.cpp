@@ -6,8 +6,8 @@
 // then its bytes (result, the bytes, changes to the record); last the four indexes to write.
 #include <iterator>
 
-#include "NikonExpectations.h"
-#include "ScriptedNikon.h"
+#include "fuzz/nikon/NikonExpectations.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 #include "nikon/NikonState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

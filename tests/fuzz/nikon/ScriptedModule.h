@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "common/FuzzInput.h"
-#include "nikon/Maid.h"
+#include "fuzz/common/FuzzInput.h"
+#include "maid/Maid.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 // The module file the Nikon back end finds in its current directory and loads like a vendor
 // module. Its entry point hands every call to the entry point of the fuzz target that loaded it
 // first (through ScriptedModuleFile_Attach), so the scripted camera runs inside that target.
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
 
 namespace {
 MaidEntryPointProc attached = nullptr;

@@ -1,15 +1,16 @@
-#include "ScriptedNikon.h"
+#include "fuzz/nikon/ScriptedNikon.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
-#include "camera/TransferState.h"
-#include "common/Quiet.h"
-#include "common/WorkDirectory.h"
+#include "fuzz/common/Quiet.h"
+#include "fuzz/common/WorkDirectory.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/NikonState.h"
-#include "platform/win32/Win32.h"
+#include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace fuzz {
 namespace {

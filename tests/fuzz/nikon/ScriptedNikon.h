@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "ScriptedModule.h"
-#include "common/FuzzInput.h"
+#include "fuzz/common/FuzzInput.h"
+#include "fuzz/nikon/ScriptedModule.h"
 #include "nikon/NikonCamera.h"
 
 namespace fuzz {

@@ -1,9 +1,9 @@
-#include "ScriptedPieces.h"
+#include "fuzz/nikon/ScriptedPieces.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
 
 namespace fuzz {
 namespace {

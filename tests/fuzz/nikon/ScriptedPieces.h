@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/FuzzInput.h"
+#include "fuzz/common/FuzzInput.h"
 
 namespace fuzz {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "ScriptedModule.h"
+#include "fuzz/nikon/ScriptedModule.h"
 
 namespace fuzz::scripted {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "ScriptedState.h"
+#include "fuzz/nikon/ScriptedState.h"
 
 namespace fuzz::scripted {
 namespace {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "ScriptedPieces.h"
-#include "ScriptedState.h"
+#include "fuzz/nikon/ScriptedPieces.h"
+#include "fuzz/nikon/ScriptedState.h"
 
 namespace fuzz::scripted {
 namespace {

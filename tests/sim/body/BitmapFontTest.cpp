@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "BitmapFont.h"
+#include "body/BitmapFont.h"
 
 namespace simbody {
 namespace {

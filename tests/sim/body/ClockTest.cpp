@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -1,4 +1,4 @@
-#include "FileProbe.h"
+#include "sim/body/FileProbe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

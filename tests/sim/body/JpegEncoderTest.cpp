@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "FileProbe.h"
-#include "SimBody.h"
+#include "body/SimBody.h"
+#include "sim/body/FileProbe.h"
 
 namespace simbody {
 namespace {

@@ -2,9 +2,9 @@
 // the UI thread pumps; RAW+JPEG gives two; names number on; the files are what they claim.
 #include <thread>
 
-#include "EdsTestSupport.h"
-#include "Win32.h"
-#include "SimBody.h"
+#include "body/SimBody.h"
+#include "sim/edsdk/EdsTestSupport.h"
+#include "win32/Win32.h"
 
 namespace edsdk_test {
 namespace {

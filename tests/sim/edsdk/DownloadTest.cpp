@@ -2,7 +2,7 @@
 // camera's copy, with the progress callback called several times with rising percentages.
 #include <fstream>
 
-#include "EdsTestSupport.h"
+#include "sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -1,5 +1,5 @@
 // Fixture and helpers of the simulated Canon library's tests.
-#include "EdsTestSupport.h"
+#include "sim/edsdk/EdsTestSupport.h"
 
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Win32.h"
+#include "win32/Win32.h"
 
 namespace edsdk_test {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "EdsSim.h"
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
+#include "edsdk/EdsSim.h"
 
 namespace edsdk_test {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "EdsSim.h"
-#include "canon/EdsApi.h"
+#include "edsdk/EdsApi.h"
+#include "edsdk/EdsSim.h"
 
 namespace {
 

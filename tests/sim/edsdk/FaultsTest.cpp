@@ -1,5 +1,5 @@
 // Injected faults surface from the named function, once or always, and only there.
-#include "EdsTestSupport.h"
+#include "sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "EdsTestSupport.h"
+#include "sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "EdsTestSupport.h"
-#include "Win32.h"
+#include "sim/edsdk/EdsTestSupport.h"
+#include "win32/Win32.h"
 
 namespace edsdk_test {
 namespace {

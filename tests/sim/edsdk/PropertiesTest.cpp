@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "EdsTestSupport.h"
+#include "sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -1,5 +1,5 @@
 // References: counted, freed by EdsRelease, and a released or unknown one is an error.
-#include "EdsTestSupport.h"
+#include "sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ModuleTest.h"
+#include "sim/maid/ModuleTest.h"
 
 namespace {
 

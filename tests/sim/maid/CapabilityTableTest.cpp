@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "ModuleTest.h"
+#include "sim/maid/ModuleTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "MaidClient.h"
+#include "sim/maid/MaidClient.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ModuleTest.h"
+#include "sim/maid/ModuleTest.h"
 
 namespace {
 

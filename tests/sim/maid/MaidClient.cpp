@@ -1,5 +1,6 @@
 // The recording MAID client of the module tests.
-#include "MaidClient.h"
+#include "sim/maid/MaidClient.h"
+#include "win32/Win32.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "MaidSim.h"
-#include "Win32.h"
-#include "nikon/Maid.h"
+#include "maid/Maid.h"
+#include "maid/MaidSim.h"
+#include "win32/Win32.h"
 
 namespace maidtest {
 

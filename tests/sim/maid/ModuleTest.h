@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MaidClient.h"
+#include "sim/maid/MaidClient.h"
 
 class ModuleTest : public ::testing::Test {
  protected:

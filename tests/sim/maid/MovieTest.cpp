@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ModuleTest.h"
+#include "sim/maid/ModuleTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ModuleTest.h"
+#include "sim/maid/ModuleTest.h"
 
 namespace {
 

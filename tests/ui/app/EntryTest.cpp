@@ -2,7 +2,8 @@
 // The loop runs once in a process, so this is one test.
 #include <QTimer>
 
-#include "WindowFixture.h"
+#include "ui/app/WindowFixture.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The live view window against its design.
-#include "TestPictures.h"
-#include "WindowFixture.h"
+#include "ui/app/WindowFixture.h"
+#include "ui/support/TestPictures.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // button whose face colour changes at run time, the battery bar's silver fill.
 #include <QPixmap>
 
-#include "WindowFixture.h"
+#include "ui/app/WindowFixture.h"
 
 namespace {
 

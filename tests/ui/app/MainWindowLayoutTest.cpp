@@ -4,7 +4,7 @@
 #include <optional>
 #include <typeindex>
 
-#include "WindowFixture.h"
+#include "ui/app/WindowFixture.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <optional>
 
-#include "EdsSim.h"
-#include "ScratchDirectory.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Win32.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
 #include "camera/Camera.h"
+#include "edsdk/EdsSim.h"
+#include "support/ScratchDirectory.h"
+#include "win32/Win32.h"
 
 class WindowTest : public ::testing::Test {
  public:

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <random>
 
-#include "TestPictures.h"
+#include "ui/support/TestPictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // checked. And what an exception thrown by a handler leads to.
 #include <QTest>
 
-#include "DialogRecorder.h"
+#include "ui/support/DialogRecorder.h"
 #include <gtest/gtest.h>
 
 #include "fmx/Fmx.h"

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "Win32.h"
 #include "fmx/Fmx.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The brand buttons: switching refills every list and shows or hides the Nikon-only controls;
 // the selected brand's button does nothing; a switch stops a running live view first.
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The capture buttons: the picture or the placeholder in Image1, the file names in Label2 and
 // Label7, "capture error" when a capture fails.
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
 
 namespace {
 

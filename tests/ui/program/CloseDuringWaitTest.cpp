@@ -3,9 +3,10 @@
 // capture or the movie wait are ignored.
 #include <QTimer>
 
-#include "DialogRecorder.h"
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
+#include "ui/support/DialogRecorder.h"
+#include "win32/Win32.h"
 
 namespace {
 

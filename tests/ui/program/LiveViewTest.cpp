@@ -1,9 +1,10 @@
 // Live view: the frames in Form2, the focus frame drawn over them where and in the colour the
 // camera says, the ways it ends, and frames that cannot be fetched or decoded.
-#include "DialogRecorder.h"
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
+#include "ui/support/DialogRecorder.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // elapsed time in Label3, the movie file's name in Label2.
 #include <QTest>
 
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
 #include "fmx/TimeSpan.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
 
 namespace {
 

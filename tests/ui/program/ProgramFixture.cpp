@@ -1,4 +1,4 @@
-#include "ProgramFixture.h"
+#include "ui/program/ProgramFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "DialogRecorder.h"
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
 #include "fmx/TimeSpan.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
+#include "shared/TransferState.h"
+#include "ui/support/DialogRecorder.h"
+#include "win32/Win32.h"
 
 namespace {
 

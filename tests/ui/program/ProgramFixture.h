@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "EdsSim.h"
-#include "Files.h"
-#include "MaidModule.h"
-#include "ScratchDirectory.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
 #include "camera/Camera.h"
+#include "edsdk/EdsSim.h"
+#include "support/Files.h"
+#include "support/MaidModule.h"
+#include "support/ScratchDirectory.h"
 
 class ProgramTest : public ::testing::Test {
  protected:

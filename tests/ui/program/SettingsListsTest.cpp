@@ -1,7 +1,7 @@
 // The settings lists: what a choice sends, what a fill selects, and the files per shot that the
 // quality's text gives.
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "DialogRecorder.h"
-#include "ProgramFixture.h"
-#include "camera/TransferState.h"
+#include "shared/TransferState.h"
+#include "ui/program/ProgramFixture.h"
+#include "ui/support/DialogRecorder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <QtGlobal>
 
-#include "DialogRecorder.h"
 #include "fmx/Fmx.h"
+#include "ui/support/DialogRecorder.h"
 
 namespace {
 

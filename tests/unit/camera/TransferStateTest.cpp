@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "camera/TransferState.h"
+#include "canon/CanonState.h"
+#include "shared/TransferState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "Win32.h"
+#include "win32/Win32.h"
 
 namespace {
 

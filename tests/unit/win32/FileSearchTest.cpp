@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
-#include "Win32.h"
+#include "unit/win32/TempFolder.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Win32.h"
+#include "win32/Win32.h"
 
 namespace {
 

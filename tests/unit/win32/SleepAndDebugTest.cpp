@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Win32.h"
+#include "win32/Win32.h"
 
 namespace {
 

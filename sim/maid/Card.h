@@ -1,5 +1,5 @@
-// What the camera holds in its memory: one item per picture file or movie, until it is
-// delivered with removal or removed by command.
+// The camera's storage: one item per picture file or movie, until it is delivered with
+// removal or removed by command.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "SimBody.h"
+#include "body/SimBody.h"
 
-namespace maidsim {
+namespace maid_sim {
 
 struct Item {
   std::uint32_t id = 0;
@@ -24,7 +24,7 @@ struct Item {
   std::uint32_t moviePiecesRead = 0;  // pieces handed out by capMovieData so far
 };
 
-class ItemStore {
+class Card {
  public:
   // Items get ids counting up from here, never reused within a run.
   static constexpr std::uint32_t kFirstItemId = 0x1001;
@@ -42,4 +42,4 @@ class ItemStore {
   std::uint32_t fileNumber_ = 0;
 };
 
-}  // namespace maidsim
+}  // namespace maid_sim

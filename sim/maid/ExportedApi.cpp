@@ -1,11 +1,11 @@
 // The one function a MAID module exports.
-#include "MaidSim.h"
-#include "Module.h"
+#include "maid/MaidSim.h"
+#include "maid/Module.h"
 
 extern "C" MAIDSIM_EXPORT std::int32_t MAIDEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param,
                                                       std::uint32_t dataType, MaidParam data,
                                                       MaidCompletionProc completion, MaidRef completionRef) {
-  maidsim::Module& module = maidsim::theModule();
+  maid_sim::Module& module = maid_sim::theModule();
   std::lock_guard lock(module.mutex());
   return module.entryPoint({object, command, param, dataType, data, completion, completionRef});
 }

@@ -1,4 +1,4 @@
-#include "TransferState.h"
+#include "shared/TransferState.h"
 
 std::int32_t fileto = 0;
 std::int32_t transfered = 0;
@@ -9,8 +9,6 @@ std::uint8_t* deliveredPicture = nullptr;
 std::int32_t deliveredSize = 0;
 char fname[100] = {};
 char savedFileNames[2][30] = {};
-std::uint32_t savedOutputDevice = 0;
-bool movieMode = false;
 std::int32_t evfCoordWidth = 0;
 std::int32_t evfCoordHeight = 0;
 std::int32_t evfZoomWidth = 0;
@@ -20,9 +18,6 @@ std::int32_t afFrameLeft = 0;
 std::int32_t afFrameRight = 0;
 std::int32_t afFrameTop = 0;
 std::int32_t afFrameBottom = 0;
-const char* canonWhiteBalanceTexts[24] = {};
-const char* canonAFModeTexts[11] = {};
-EdsStreamRef liveViewStream = nullptr;
 int liveViewOn = 0;
 
 namespace {
@@ -30,21 +25,17 @@ std::function<void(int)>& progressDisplay() {
   static std::function<void(int)> display;
   return display;
 }
-void showProgress(int value) {
-  if (progressDisplay()) progressDisplay()(value);
-}
 }  // namespace
 
-void setTransferProgressDisplay(std::function<void(int)> display) { progressDisplay() = std::move(display); }
-
-EdsError onDownloadProgress(EdsUInt32 percent, EdsVoid*, EdsBool*) {
-  showProgress(static_cast<int>(percent));
-  return kEdsOk;
+void showTransferProgress(int value) {
+  if (progressDisplay()) progressDisplay()(value);
 }
+
+void setTransferProgressDisplay(std::function<void(int)> display) { progressDisplay() = std::move(display); }
 
 void onProgress(std::uint32_t, std::uint32_t, void*, std::uint32_t done, std::uint32_t total) {
   if (total == 0 || done == 0) return;
   // 64-bit arithmetic: 50 x done cannot overflow for any 32-bit count.
   const std::uint64_t c = (50ull * done + total - 1) / total;
-  showProgress(static_cast<int>(2 * c));
+  showTransferProgress(static_cast<int>(2 * c));
 }

@@ -1,37 +1,37 @@
 // The camera's item memory.
-#include "Camera.h"
+#include "maid/Card.h"
 
 #include <algorithm>
 
-namespace maidsim {
+namespace maid_sim {
 
-std::shared_ptr<Item> ItemStore::add(Item item) {
+std::shared_ptr<Item> Card::add(Item item) {
   item.id = nextId_++;
   items_.push_back(std::make_shared<Item>(std::move(item)));
   return items_.back();
 }
 
-std::shared_ptr<Item> ItemStore::find(std::uint32_t id) const {
+std::shared_ptr<Item> Card::find(std::uint32_t id) const {
   for (const auto& item : items_) {
     if (item->id == id) return item;
   }
   return nullptr;
 }
 
-bool ItemStore::remove(std::uint32_t id) {
+bool Card::remove(std::uint32_t id) {
   return std::erase_if(items_, [id](const std::shared_ptr<Item>& item) { return item->id == id; }) > 0;
 }
 
-std::vector<std::uint32_t> ItemStore::ids() const {
+std::vector<std::uint32_t> Card::ids() const {
   std::vector<std::uint32_t> result;
   for (const auto& item : items_) result.push_back(item->id);
   return result;
 }
 
-void ItemStore::clear() {
+void Card::clear() {
   items_.clear();
   nextId_ = kFirstItemId;
   fileNumber_ = 0;
 }
 
-}  // namespace maidsim
+}  // namespace maid_sim

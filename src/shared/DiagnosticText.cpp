@@ -1,11 +1,11 @@
-#include "DiagnosticText.h"
+#include "shared/DiagnosticText.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 void debugPrintf(const char* format, ...) {
   char text[1024];

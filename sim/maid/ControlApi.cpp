@@ -2,22 +2,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "MaidSim.h"
-#include "Module.h"
+#include "maid/MaidSim.h"
+#include "maid/Module.h"
 
-using maidsim::Module;
+using maid_sim::Module;
 
 namespace {
 
 // Runs `action` on the module under its lock.
 template <typename Action>
 auto withModule(Action action) {
-  Module& module = maidsim::theModule();
+  Module& module = maid_sim::theModule();
   std::lock_guard lock(module.mutex());
   return action(module);
 }
 
-maidsim::TextList* textList(Module& module, std::uint32_t capability) {
+maid_sim::TextList* textList(Module& module, std::uint32_t capability) {
   auto found = module.settings.textLists.find(capability);
   return found == module.settings.textLists.end() ? nullptr : &found->second;
 }
@@ -104,9 +104,9 @@ void MaidSim_FailNextTableRead(std::uint32_t objectType, std::uint32_t times) {
 
 std::int32_t MaidSim_SetValue(std::uint32_t capability, std::int64_t value) {
   return withModule([&](Module& m) -> std::int32_t {
-    maidsim::Settings& s = m.settings;
+    maid_sim::Settings& s = m.settings;
     const auto asUnsigned = static_cast<std::uint32_t>(value);
-    if (maidsim::TextList* list = textList(m, capability)) {
+    if (maid_sim::TextList* list = textList(m, capability)) {
       if (value < 0 || value >= list->count()) return resultValueOutOfBounds;
       list->current = asUnsigned;
       return resultNoError;
@@ -128,8 +128,8 @@ std::int32_t MaidSim_SetValue(std::uint32_t capability, std::int64_t value) {
 
 std::int64_t MaidSim_GetValue(std::uint32_t capability) {
   return withModule([&](Module& m) -> std::int64_t {
-    const maidsim::Settings& s = m.settings;
-    if (const maidsim::TextList* list = textList(m, capability)) return list->current;
+    const maid_sim::Settings& s = m.settings;
+    if (const maid_sim::TextList* list = textList(m, capability)) return list->current;
     switch (capability) {
       case capBatteryLevel: return s.battery;
       case capCameraType: return s.cameraType;
@@ -147,7 +147,7 @@ std::int64_t MaidSim_GetValue(std::uint32_t capability) {
 std::int32_t MaidSim_SetTextList(std::uint32_t capability, const char* packed, std::uint32_t bytes,
                                  std::uint32_t current) {
   return withModule([&](Module& m) -> std::int32_t {
-    maidsim::TextList* list = textList(m, capability);
+    maid_sim::TextList* list = textList(m, capability);
     if (list == nullptr) return resultNotSupported;
     if (packed == nullptr && bytes > 0) return resultUnexpectedError;
     list->packed.assign(packed, packed + bytes);
@@ -158,7 +158,7 @@ std::int32_t MaidSim_SetTextList(std::uint32_t capability, const char* packed, s
 
 std::uint32_t MaidSim_GetTextList(std::uint32_t capability, char* buffer, std::uint32_t size) {
   return withModule([&](Module& m) -> std::uint32_t {
-    const maidsim::TextList* list = textList(m, capability);
+    const maid_sim::TextList* list = textList(m, capability);
     if (list == nullptr) return 0;
     const auto length = static_cast<std::uint32_t>(list->packed.size());
     if (buffer != nullptr && size >= length) std::memcpy(buffer, list->packed.data(), length);
@@ -327,7 +327,7 @@ std::uint32_t MaidSim_CopyMovie(std::uint32_t offset, void* buffer, std::uint32_
 
 std::int32_t MaidSim_QueueEvent(std::uint32_t objectType, std::uint32_t id, std::uint32_t event, std::uint64_t data) {
   return withModule([&](Module& m) -> std::int32_t {
-    const maidsim::OpenObject* target = m.tree.find(objectType, id);
+    const maid_sim::OpenObject* target = m.tree.find(objectType, id);
     if (target == nullptr) return resultMissingObject;
     m.queueForPoll(target->record, event, static_cast<MaidParam>(data), Module::Filter::asQueued);
     return resultNoError;
@@ -378,7 +378,7 @@ std::uint32_t MaidSim_RemovedItem(std::uint32_t index) {
 std::int32_t MaidSim_GetCallback(std::uint32_t objectType, std::uint32_t id, std::uint32_t capability,
                                  MaidCallback* out) {
   return withModule([&](Module& m) -> std::int32_t {
-    const maidsim::OpenObject* object = m.tree.find(objectType, id);
+    const maid_sim::OpenObject* object = m.tree.find(objectType, id);
     if (object == nullptr) return resultMissingObject;
     MaidCallback callback{};
     switch (capability) {
