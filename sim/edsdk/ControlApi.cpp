@@ -52,7 +52,7 @@ EdsError injectFault(const char* function, EdsUInt32 selector, EdsError result, 
 
 }  // namespace
 
-EDS_SIM_EXPORT void EdsSimReset(void) { library().reset(false); }
+EDS_SIM_EXPORT void EdsSimReset(void) { library().reset(edsdk_sim::Library::Defaults::test); }
 
 EDS_SIM_EXPORT EdsError EdsSimAttachCameras(int count) {
   if (count < 0 || count > kEdsSimMaxCameras) return kEdsErrInvalidParameter;

@@ -37,7 +37,7 @@ Library::Library() {
   // The UI queue lives in another library; touching it now makes sure it outlives this one, so
   // background work still running at exit never posts into a destroyed queue.
   (void)win32::quitPosted();
-  reset(true);
+  reset(Defaults::environment);
 }
 
 Library::~Library() {
@@ -49,7 +49,7 @@ Library::~Library() {
   stopWorkers(std::move(workers));
 }
 
-void Library::reset(bool fromEnvironment) {
+void Library::reset(Defaults defaults) {
   std::vector<std::unique_ptr<Worker>> workers;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -61,7 +61,7 @@ void Library::reset(bool fromEnvironment) {
       state_.cameras[static_cast<std::size_t>(camera)] =
           std::make_unique<CameraBody>(defaultModelName(camera), 0x5EED0000u + static_cast<unsigned>(camera));
     }
-    if (fromEnvironment) applyEnvironment(state_);
+    if (defaults == Defaults::environment) applyEnvironment(state_);
   }
   stopWorkers(std::move(workers));
   timeline_.useRealClock();

@@ -89,7 +89,8 @@ class Library {
     return f(state_);
   }
   // Built-in defaults; with `fromEnvironment`, then the environment variables on top.
-  void reset(bool fromEnvironment);
+  enum class Defaults { test, environment };
+  void reset(Defaults defaults);
   Timeline& timeline() { return timeline_; }
   // Posts an object event for a file of the camera (0: none); the caller holds the lock.
   void postObjectEvent(LibraryState& state, int camera, EdsObjectEvent event, std::uint64_t fileId);

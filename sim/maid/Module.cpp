@@ -170,8 +170,8 @@ std::int32_t Module::finish(const Call& call, Outcome outcome) {
   job.workDone = job.work == nullptr;
   if (rule.mode != maidsimCompleteInCall) return call.command == commandStart ? resultPending : outcome.result;
 
-  if (!job.workDone) runWork(id, true);
-  deliverEvents(false);
+  if (!job.workDone) runWork(id, WorkSteps::toEnd);
+  deliverEvents(EventsDue::immediate);
   auto found = jobs_.find(id);
   if (found == jobs_.end()) return outcome.result;  // its object was closed under it
   const std::int32_t result = found->second.result;
@@ -190,7 +190,7 @@ void Module::startBackgroundWork(MaidObject* owner, std::unique_ptr<Work> work) 
 
 std::int32_t Module::poll() {
   deliverUserRequests();
-  deliverEvents(true);
+  deliverEvents(EventsDue::withPolled);
   std::vector<std::uint64_t> ids;
   for (const auto& [id, job] : jobs_) ids.push_back(id);
   bool failPoll = false;
@@ -199,7 +199,7 @@ std::int32_t Module::poll() {
     if (found == jobs_.end() || found->second.busy) continue;
     ++found->second.pollsSeen;
     if (!found->second.workDone) {
-      runWork(id, false);
+      runWork(id, WorkSteps::one);
       found = jobs_.find(id);
       if (found == jobs_.end()) continue;
     }
@@ -214,13 +214,13 @@ std::int32_t Module::poll() {
   return failPoll ? faults.pollError : resultNoError;
 }
 
-void Module::runWork(std::uint64_t id, bool toEnd) {
+void Module::runWork(std::uint64_t id, WorkSteps steps) {
   for (;;) {
     auto found = jobs_.find(id);
     if (found == jobs_.end()) return;
     found->second.busy = true;
     const Work::Step step = found->second.work->step(*this);
-    deliverEvents(false);
+    deliverEvents(EventsDue::immediate);
     found = jobs_.find(id);
     if (found == jobs_.end()) return;
     Job& job = found->second;
@@ -234,7 +234,7 @@ void Module::runWork(std::uint64_t id, bool toEnd) {
       job.result = step.result;
       return;
     }
-    if (!toEnd) return;
+    if (steps == WorkSteps::one) return;
     if (step.waitUntil) waitUntil(*step.waitUntil);
   }
 }
@@ -265,10 +265,11 @@ void Module::queueUserRequest(std::uint32_t type, std::uint32_t defaultAnswer, s
   userRequests_.push_back({type, defaultAnswer, std::move(prompt), std::move(detail)});
 }
 
-void Module::deliverEvents(bool polling) {
+void Module::deliverEvents(EventsDue which) {
   for (;;) {
-    auto due = std::find_if(events_.begin(), events_.end(),
-                            [polling](const PendingEvent& event) { return polling || !event.awaitPoll; });
+    auto due = std::find_if(events_.begin(), events_.end(), [which](const PendingEvent& event) {
+      return which == EventsDue::withPolled || !event.awaitPoll;
+    });
     if (due == events_.end()) return;
     const PendingEvent event = *due;
     events_.erase(due);

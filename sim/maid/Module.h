@@ -146,10 +146,13 @@ class Module {
   // Runs the command's completion now, or leaves a job for the polls.
   std::int32_t finish(const Call& call, Outcome outcome);
   std::int32_t poll();
-  void deliverEvents(bool polling);
+  // Events waiting for a poll go out only from a poll; the others at the next chance.
+  enum class EventsDue { immediate, withPolled };
+  void deliverEvents(EventsDue which);
   void deliverUserRequests();
-  // Advances a job's work once, or to its end when `toEnd`.
-  void runWork(std::uint64_t jobId, bool toEnd);
+  enum class WorkSteps { one, toEnd };
+  // Advances a job's work by one step or to its end.
+  void runWork(std::uint64_t jobId, WorkSteps steps);
   void complete(const Call& call, std::int32_t result);
   // Commands of closed objects never complete.
   void dropJobsOfClosedObjects();

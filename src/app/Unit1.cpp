@@ -52,12 +52,15 @@ void selectNikon() {
   theCamera->canonSelected = false;
 }
 
+// Whether a list's texts also go to the debug output as they are added.
+enum class EchoTexts { no, yes };
+
 // One list: emptied, loaded by the caller, then filled with `count` texts and positioned.
 template <typename TextOf>
-void fillList(TComboBox* list, int count, TextOf textOf, int position, bool writeTexts) {
+void fillList(TComboBox* list, int count, TextOf textOf, int position, EchoTexts echo) {
   for (int i = 0; i < count; ++i) {
     const char* text = textOf(i);
-    if (writeTexts) OutputDebugStringA(text);
+    if (echo == EchoTexts::yes) OutputDebugStringA(text);
     list->Items->Add(text);
   }
   list->ItemIndex = position;
@@ -70,13 +73,13 @@ void fillCommonLists() {
   Form1->ISO->Clear();
   char(*isoTexts)[200] = theCamera->isoTexts();
   fillList(Form1->ISO, theCamera->getIsoCount(), [isoTexts](int i) { return isoTexts[i]; },
-           theCamera->getIsoCurrent() - 1, false);
+           theCamera->getIsoCurrent() - 1, EchoTexts::no);
 
   Form1->CompLevel->Clear();
   theCamera->loadCompressionList();
   char(*compressionTexts)[200] = theCamera->compressionTexts();
   fillList(Form1->CompLevel, theCamera->getCompressionCount(), [compressionTexts](int i) { return compressionTexts[i]; },
-           theCamera->getCompressionCurrent() - 1, true);
+           theCamera->getCompressionCurrent() - 1, EchoTexts::yes);
 }
 
 void fillCanonLists() {
@@ -84,12 +87,12 @@ void fillCanonLists() {
   Form1->White_Balance->Clear();
   canon.loadWhiteBalanceList();
   fillList(Form1->White_Balance, canon.whiteBalanceCount, [](int i) { return canonWhiteBalanceTexts[i]; },
-           canon.whiteBalanceCurrent - 1, true);
+           canon.whiteBalanceCurrent - 1, EchoTexts::yes);
 
   Form1->LiveAFMain->Clear();
   canon.loadAFModeList();
   fillList(Form1->LiveAFMain, canon.afModeCount, [](int i) { return canonAFModeTexts[i]; }, canon.afModeCurrent - 1,
-           true);
+           EchoTexts::yes);
 }
 
 void fillNikonLists() {
@@ -97,21 +100,22 @@ void fillNikonLists() {
   Form1->Image_Size->Clear();
   nikon.loadImageSizeList();
   fillList(Form1->Image_Size, nikon.imageSizeCount, [](int i) { return imageSizeTexts[i]; }, nikon.imageSizeCurrent - 1,
-           true);
+           EchoTexts::yes);
 
   Form1->White_Balance->Clear();
   nikon.loadWhiteBalanceList();
   fillList(Form1->White_Balance, nikon.whiteBalanceCount, [](int i) { return whiteBalanceTexts[i]; },
-           nikon.whiteBalanceCurrent - 1, true);
+           nikon.whiteBalanceCurrent - 1, EchoTexts::yes);
 
   Form1->LiveAFMain->Clear();
   nikon.loadAFModeList();
   debugPrintf("0:%d 1:%d\n", static_cast<int>(afModeValues[0]), static_cast<int>(afModeValues[1]));
-  fillList(Form1->LiveAFMain, nikon.nofafmode, [](int i) { return afModeText(afModeValues[i]); }, nikon.afinde, true);
+  fillList(Form1->LiveAFMain, nikon.nofafmode, [](int i) { return afModeText(afModeValues[i]); }, nikon.afinde,
+           EchoTexts::yes);
 
   Form1->LiveAFSub->Clear();
   nikon.loadAFArea();
-  fillList(Form1->LiveAFSub, 3, [](int i) { return kFocusAreaTexts[i]; }, nikon.afareainde, true);
+  fillList(Form1->LiveAFSub, 3, [](int i) { return kFocusAreaTexts[i]; }, nikon.afareainde, EchoTexts::yes);
 }
 
 void showDeliveredPicture(const std::uint8_t* picture, std::int32_t size) {
