@@ -25,7 +25,7 @@ class CanonCaptureTest : public CanonFixture {
   }
 
   static std::string eventFileName(std::size_t index) {
-    const std::vector<EdsSimObjectEventRecord> events = objectEvents();
+    const std::vector<EdsSimObjectEventRecord> events = canonObjectEvents();
     return index < events.size() ? events[index].fileName : std::string();
   }
 };
@@ -59,7 +59,7 @@ TEST_F(CanonCaptureTest, ToFileWritesTheCameraFileInTheCurrentDirectory) {
   EXPECT_STREQ(fname, name.c_str());
   EXPECT_STREQ(savedFileNames[0], name.c_str());
   EXPECT_STREQ(savedFileNames[1], "");
-  const bool transferRequest = objectEvents()[0].event == kEdsObjectEventDirItemRequestTransfer;
+  const bool transferRequest = canonObjectEvents()[0].event == kEdsObjectEventDirItemRequestTransfer;
   const std::string expected = std::string(transferRequest ? "handle object event : 0208\n" : "handle object event : 0204\n") +
                                "handle object event called\n" + (transferRequest ? "diritem transfer raised\n" : "") +
                                "downloadImage called\nfilename is [" + name + "]->[" + name +
@@ -121,9 +121,9 @@ TEST_F(CanonCaptureTest, NextMemoryCaptureReleasesThePreviousPicture) {
 
 TEST_F(CanonCaptureTest, SettingsAreSentBeforeTheCommand) {
   camera->captureToFile();
-  EXPECT_EQ(writesOf(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToHost});
+  EXPECT_EQ(canonWrites(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToHost});
   EXPECT_EQ(EdsSimCapacityCount(), 2);
-  const std::vector<EdsSimCommandRecord> sent = commands();
+  const std::vector<EdsSimCommandRecord> sent = canonCommands();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].command, kEdsCmdTakePicture);
   EXPECT_EQ(sent[0].param, 0);

@@ -1,6 +1,8 @@
 #include "FreshCanonCamera.h"
 
 #include "EdsSim.h"
+#include "ProgramState.h"
+#include "SimulatedCameras.h"
 #include "camera/TransferState.h"
 #include "platform/win32/Win32.h"
 
@@ -8,22 +10,11 @@ namespace fuzz {
 
 FreshCanonCamera::FreshLibrary::FreshLibrary() {
   EdsSimReset();
-  EdsSimSetNoDelays();
+  testsupport::useFastCanonLibrary(100);
   EdsSimUseManualClock(0);
-  EdsSimSetImageScale(100);
   win32::resetMessageQueue();
-  fileto = 0;
+  testsupport::resetProgramState();
   imagesPerShot = 1;
-  imagesPending = 0;
-  downloadDone = 0;
-  deliveredPicture = nullptr;
-  deliveredSize = 0;
-  fname[0] = '\0';
-  savedFileNames[0][0] = savedFileNames[1][0] = '\0';
-  movieMode = false;
-  liveViewOn = 0;
-  afFrameValid = 0;
-  liveViewStream = nullptr;
 }
 
 FreshCanonCamera::FreshLibrary::~FreshLibrary() {

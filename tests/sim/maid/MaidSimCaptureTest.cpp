@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "ModuleTest.h"
+#include "MaidSimModuleTest.h"
 
 namespace {
 

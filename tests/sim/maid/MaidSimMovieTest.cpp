@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ModuleTest.h"
+#include "MaidSimModuleTest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ModuleTest.h"
+#include "MaidSimModuleTest.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "ModuleTest.h"
+#include "MaidSimModuleTest.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ModuleTest.h"
+#include "MaidSimModuleTest.h"
 
 namespace {
 

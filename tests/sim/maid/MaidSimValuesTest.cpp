@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ModuleTest.h"
+#include "MaidSimModuleTest.h"
 
 namespace {
 
