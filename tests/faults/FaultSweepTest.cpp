@@ -361,6 +361,16 @@ void FaultSweep::runCapture(const FaultRow& row) {
       } else {
         EXPECT_EQ(pictures.size(), 1u);
       }
+      if (row.brand == Brand::canon) {
+        // No file was counted as downloaded; a file stream is not left open (a memory stream
+        // stays until the next picture replaces it).
+        EXPECT_EQ(downloadDone, 0);
+        EXPECT_EQ(imagesPending, imagesPerShot);
+        EXPECT_THAT(debug_.substr(debugMark_), ::testing::Not(HasSubstr("downloadImage completed")));
+        if (row.action == Action::toFile) {
+          EXPECT_EQ(EdsSimOpenStreamCount(), 0);
+        }
+      }
       break;
     case Outcome::captured:
       EXPECT_EQ(theCamera->isCaptureSucceeded(), 1);

@@ -171,42 +171,6 @@ TEST_F(CanonCaptureTest, SettingFailuresAreReportedAndTheCaptureGoesOn) {
       << debug;
 }
 
-TEST_F(CanonCaptureTest, DownloadThatNeverArrivesEndsWithoutSuccess) {
-  CanonCamera::captureWaitLimitMs = 50;
-  ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk);
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_EQ(downloadDone, 0);
-  EXPECT_TRUE(filesIn(workDir).empty());
-}
-
-TEST_F(CanonCaptureTest, FailedDownloadIsNotCountedAndEndsWithoutSuccess) {
-  CanonCamera::captureWaitLimitMs = 50;
-  EdsSimFailCall("EdsDownload", kEdsErrInternal, 1);
-  camera->captureToMemory();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_EQ(imagesPending, 1);
-  EXPECT_EQ(debugText().find("downloadImage completed"), std::string::npos);
-}
-
-TEST_F(CanonCaptureTest, FailedProgressRegistrationDownloadsNothing) {
-  CanonCamera::captureWaitLimitMs = 50;
-  EdsSimFailCall("EdsSetProgressCallback", kEdsErrInvalidHandle, 1);
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_EQ(imagesPending, 1);
-  EXPECT_NE(debugText().find("EdsCreatexxxxStream error\n"), std::string::npos);
-  EXPECT_EQ(EdsSimOpenStreamCount(), 0);
-}
-
-TEST_F(CanonCaptureTest, FailedCompletionIsReportedAndStillCounted) {
-  EdsSimFailCall("EdsDownloadComplete", kEdsErrInternal, 1);
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 1);
-  EXPECT_NE(debugText().find("edsdownload complete code: 0002download not complete\n"), std::string::npos)
-      << debugText();
-}
-
 TEST_F(CanonCaptureTest, MoreFilesThanExpectedStayWithinTheNameRows) {
   CanonCamera::captureWaitLimitMs = 50;
   imagesPerShot = 0;  // no quality was ever selected
