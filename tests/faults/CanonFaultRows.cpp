@@ -128,8 +128,8 @@ std::vector<FaultRow> canonFaultRows() {
       {"ToFile_EdsDownload_FileWrite", C, Action::toFile,
        call("EdsDownload", kEdsSimAnySelector, kEdsSimAlways, kEdsErrFileWrite), nullptr, nullptr,
        Outcome::captureError},
-      {"ToFile_EdsDownloadComplete", C, Action::toFile, call("EdsDownloadComplete"), "download not complete\n",
-       nullptr, Outcome::captured},
+      {"ToFile_EdsDownloadComplete", C, Action::toFile, call("EdsDownloadComplete"),
+       "edsdownload complete code: 0002download not complete\n", nullptr, Outcome::captured},
 
       // Both cameras, the Canon half: a capture to file.
       {"Both_NoFault", C, Action::both, noFault(), nullptr, nullptr, Outcome::bothArrive},

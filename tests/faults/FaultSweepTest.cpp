@@ -194,18 +194,12 @@ void FaultSweep::checkMessages(const FaultRow& row) const {
   }
 }
 
-std::string canonCardFile(const char* name) {
-  const std::int64_t size = EdsSimGetCardFile(0, name, nullptr, 0);
-  if (size < 0) return "(no such file on the Canon camera)";
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  EdsSimGetCardFile(0, name, bytes.data(), bytes.size());
-  return bytes;
+std::string canonCardFile(const std::string& name) {
+  return testsupport::canonCardFile(name).value_or("(no such file on the Canon camera)");
 }
 
 void FaultSweep::keepCanonMovieCopies() {
-  for (int i = 0; i < EdsSimObjectEventCount(); ++i) {
-    EdsSimObjectEventRecord event{};
-    EdsSimGetObjectEvent(i, &event);
+  for (const EdsSimObjectEventRecord& event : testsupport::canonObjectEvents()) {
     if (startsWith(event.fileName, "MVI_")) canonMovieCopies_[event.fileName] = canonCardFile(event.fileName);
   }
 }
@@ -368,6 +362,16 @@ void FaultSweep::runCapture(const FaultRow& row) {
         EXPECT_TRUE(pictures.empty()) << pictures.front();
       } else {
         EXPECT_EQ(pictures.size(), 1u);
+      }
+      if (row.brand == Brand::canon) {
+        // No file was counted as downloaded; a file stream is not left open (a memory stream
+        // stays until the next picture replaces it).
+        EXPECT_EQ(downloadDone, 0);
+        EXPECT_EQ(imagesPending, imagesPerShot);
+        EXPECT_THAT(debug_.substr(debugMark_), ::testing::Not(HasSubstr("downloadImage completed")));
+        if (row.action == Action::toFile) {
+          EXPECT_EQ(EdsSimOpenStreamCount(), 0);
+        }
       }
       break;
     case Outcome::captured:

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "canon/CanonState.h"
@@ -111,10 +112,9 @@ void Soak::capturesToFile(int count) {
       copy.resize(nikon.LastDeliveredSize());
       nikon.CopyLastDelivered(copy.data(), static_cast<std::uint32_t>(copy.size()));
     } else {
-      const std::int64_t size = EdsSimGetCardFile(0, name.c_str(), nullptr, 0);
-      ASSERT_GT(size, 0) << name;
-      copy.resize(static_cast<std::size_t>(size));
-      EdsSimGetCardFile(0, name.c_str(), copy.data(), copy.size());
+      const std::optional<std::string> onCard = testsupport::canonCardFile(name);
+      ASSERT_TRUE(onCard && !onCard->empty()) << name;
+      copy = *onCard;
     }
     ASSERT_FALSE(copy.empty());
     ASSERT_TRUE(written == copy) << name << ": " << written.size() << " bytes written, the camera's copy has "

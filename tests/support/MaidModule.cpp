@@ -17,6 +17,13 @@ bool MaidSimulator::load(const std::string& name) {
   return module_ != nullptr && maidSimResolve(api, module_, GetProcAddress);
 }
 
+bool MaidSimulator::install(const std::string& name) {
+  installMaidModule(name);
+  if (!load(name)) return false;
+  api.Reset();
+  return true;
+}
+
 void MaidSimulator::unload() {
   if (module_ != nullptr) FreeLibrary(module_);
   module_ = nullptr;

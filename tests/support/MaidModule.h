@@ -23,6 +23,8 @@ class MaidSimulator {
 
   // Loads the module file and resolves every control function; false when one is missing.
   bool load(const std::string& name = "Type0021.md3");
+  // installMaidModule + load, the simulated camera reset to its test defaults.
+  bool install(const std::string& name = "Type0021.md3");
   bool loaded() const { return module_ != nullptr; }
   // Releases the module (after the program released its own handle, the camera goes with it).
   void unload();

@@ -1,6 +1,7 @@
 // A fresh, empty current directory for one test: `work` inside a new temporary folder, so that
 // a test can also tell that nothing was written next to it. The previous current directory
-// comes back, and everything is removed, when it goes.
+// comes back, and everything is removed, when it goes. A user that changes directories itself
+// can have the folder made without entering it.
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace testsupport {
 
 class ScratchDirectory {
  public:
-  explicit ScratchDirectory(const std::string& prefix = "vendrasko-test");
+  enum class Current { enter, stayOutside };
+  explicit ScratchDirectory(const std::string& prefix = "vendrasko-test", Current current = Current::enter);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

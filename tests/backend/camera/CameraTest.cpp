@@ -9,16 +9,16 @@
 #include <string>
 
 #include "camera/Camera.h"
-#include "canon/CanonState.h"
 #include "edsdk/EdsSim.h"
-#include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
+#include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
-#include "win32/Win32.h"
+#include "support/SimRecords.h"
+#include "support/SimulatedCameras.h"
 
 namespace {
 
@@ -42,73 +42,35 @@ class FacadeTest : public ::testing::Test {
     simulator.api.ClearRecords();
   }
   static int canonCommands(EdsCameraCommand command) {
-    int count = 0;
-    for (int i = 0; i < EdsSimCommandCount(); ++i) {
-      EdsSimCommandRecord record{};
-      EdsSimGetCommand(i, &record);
-      if (record.command == command) ++count;
-    }
-    return count;
+    return static_cast<int>(testsupport::canonCommandParams(command).size());
   }
   int nikonSets(std::uint32_t capability) const {
-    int count = 0;
-    for (std::uint32_t i = 0; i < simulator.api.SetRecordCount(); ++i) {
-      MaidSimCommandRecord record{};
-      if (simulator.api.GetSetRecord(i, &record) == 0 && record.capability == capability) ++count;
-    }
-    return count;
+    return static_cast<int>(testsupport::nikonSets(simulator.api, capability).size());
   }
   int nikonStarts(std::uint32_t capability) const {
-    int count = 0;
-    for (std::uint32_t i = 0; i < simulator.api.StartRecordCount(); ++i) {
-      MaidSimCommandRecord record{};
-      if (simulator.api.GetStartRecord(i, &record) == 0 && record.capability == capability) ++count;
-    }
-    return count;
+    return static_cast<int>(testsupport::nikonStarts(simulator.api, capability).size());
   }
 
  protected:
   void SetUp() override {
-    win32::resetMessageQueue();
-    win32::setDebugSink([this](const char* text) { debug += text; });
-    win32::setSleepHook([](DWORD) {});
-    CanonCamera::captureWaitLimitMs = 2000;
-    NikonWaitLimits::commandPolls = 500;
-    NikonWaitLimits::itemWaitMs = 2000;
-    NikonWaitLimits::deliveryWaitMs = 2000;
+    run.emplace();
     imagesPerShot = 1;
-    liveViewOn = 0;
     EdsSimReset();
-    EdsSimSetNoDelays();
-    EdsSimSetImageScale(20);
+    testsupport::useFastCanonLibrary(20);
   }
 
   void TearDown() override {
     camera.reset();
-    std::free(nikonLiveViewData);
-    nikonLiveViewData = nullptr;
-    liveViewStream = nullptr;
-    deliveredPicture = nullptr;
-    liveViewOn = 0;
     simulator.unload();
     EdsSimReset();
-    win32::setSleepHook({});
-    win32::setDebugSink({});
-    win32::resetMessageQueue();
-    CanonCamera::captureWaitLimitMs = 60000;
-    NikonWaitLimits::commandPolls = 60000;
-    NikonWaitLimits::itemWaitMs = 60000;
-    NikonWaitLimits::deliveryWaitMs = 60000;
+    run.reset();
   }
 
   void attach(int canonCameras, bool nikon) {
-    ASSERT_EQ(EdsSimAttachCameras(canonCameras), 0);
-    if (canonCameras > 0) EdsSimSetModelName(0, "Kestrel R6");
+    ASSERT_TRUE(testsupport::attachCanonCameras(canonCameras));
     if (!nikon) return;
-    testsupport::installMaidModule();
-    ASSERT_TRUE(simulator.load());
-    simulator.api.Reset();
-    simulator.api.SetCameraName("Corvid 7100");
+    ASSERT_TRUE(simulator.install());
+    simulator.api.SetCameraName(testsupport::kNikonModel);
   }
 
   Camera& open() {
@@ -121,10 +83,12 @@ class FacadeTest : public ::testing::Test {
     camera->nikonSelected = selection == Selection::nikon || selection == Selection::both;
   }
 
+  std::string debugText() const { return run->debugText(); }
+
   testsupport::ScratchDirectory directory{"facade-test"};
+  std::optional<testsupport::ProgramRun> run;
   testsupport::MaidSimulator simulator;
   std::optional<Camera> camera;
-  std::string debug;
 };
 
 // --- Construction ---------------------------------------------------------------------------
@@ -165,6 +129,7 @@ TEST_P(Construction, CountsTheCamerasAndSelectsFromThem) {
   EXPECT_EQ(facade.nikonSelected, found.nikonSelected);
   EXPECT_EQ(facade.canonSelected, found.canonSelected);
   // The back ends speak first, then the facade.
+  const std::string debug = debugText();
   const std::size_t constructed = debug.find("Camera constructor called\n");
   ASSERT_NE(constructed, std::string::npos);
   EXPECT_GT(constructed, debug.find("Canon constructor called\n"));
@@ -195,13 +160,13 @@ TEST_F(FacadeTest, TheTextTablesAndTheNameFollowTheNikonFlagThroughEitherBase) {
   EXPECT_EQ(asCanon.isoTexts(), facade.NikonCamera::isoTexts());
   EXPECT_EQ(asCanon.compressionTexts(), facade.NikonCamera::compressionTexts());
   EXPECT_EQ(asNikon.isoTexts(), facade.NikonCamera::isoTexts());
-  EXPECT_STREQ(asCanon.cameraName(), "Corvid 7100");
+  EXPECT_STREQ(asCanon.cameraName(), testsupport::kNikonModel);
 
   for (Selection selection : {Selection::canon, Selection::none}) {
     select(selection);
     EXPECT_EQ(asNikon.isoTexts(), facade.CanonCamera::isoTexts()) << nameOf(selection);
     EXPECT_EQ(asNikon.compressionTexts(), facade.CanonCamera::compressionTexts()) << nameOf(selection);
-    EXPECT_STREQ(asNikon.cameraName(), "Kestrel R6") << nameOf(selection);
+    EXPECT_STREQ(asNikon.cameraName(), testsupport::kCanonModel) << nameOf(selection);
   }
 }
 
@@ -211,11 +176,11 @@ TEST_F(FacadeTest, TheNameIsCopiedIntoOneBufferThatTheNextCallOverwrites) {
   select(Selection::canon);
   const char* first = facade.cameraName();
   EXPECT_EQ(first, facade.selectedName);
-  EXPECT_STREQ(first, "Kestrel R6");
+  EXPECT_STREQ(first, testsupport::kCanonModel);
   select(Selection::nikon);
   const char* second = facade.cameraName();
   EXPECT_EQ(second, first);
-  EXPECT_STREQ(first, "Corvid 7100");
+  EXPECT_STREQ(first, testsupport::kNikonModel);
 }
 
 TEST_F(FacadeTest, WithoutACameraTheNameIsTheCanonBasesEmptyOne) {

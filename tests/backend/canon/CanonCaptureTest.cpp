@@ -27,7 +27,7 @@ class CanonCaptureTest : public CanonFixture {
   }
 
   static std::string eventFileName(std::size_t index) {
-    const std::vector<EdsSimObjectEventRecord> events = objectEvents();
+    const std::vector<EdsSimObjectEventRecord> events = canonObjectEvents();
     return index < events.size() ? events[index].fileName : std::string();
   }
 };
@@ -61,7 +61,7 @@ TEST_F(CanonCaptureTest, ToFileWritesTheCameraFileInTheCurrentDirectory) {
   EXPECT_STREQ(fname, name.c_str());
   EXPECT_STREQ(savedFileNames[0], name.c_str());
   EXPECT_STREQ(savedFileNames[1], "");
-  const bool transferRequest = objectEvents()[0].event == kEdsObjectEventDirItemRequestTransfer;
+  const bool transferRequest = canonObjectEvents()[0].event == kEdsObjectEventDirItemRequestTransfer;
   const std::string expected = std::string(transferRequest ? "handle object event : 0208\n" : "handle object event : 0204\n") +
                                "handle object event called\n" + (transferRequest ? "diritem transfer raised\n" : "") +
                                "downloadImage called\nfilename is [" + name + "]->[" + name +
@@ -123,9 +123,9 @@ TEST_F(CanonCaptureTest, NextMemoryCaptureReleasesThePreviousPicture) {
 
 TEST_F(CanonCaptureTest, SettingsAreSentBeforeTheCommand) {
   camera->captureToFile();
-  EXPECT_EQ(writesOf(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToHost});
+  EXPECT_EQ(canonWrites(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToHost});
   EXPECT_EQ(EdsSimCapacityCount(), 2);
-  const std::vector<EdsSimCommandRecord> sent = commands();
+  const std::vector<EdsSimCommandRecord> sent = canonCommands();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].command, kEdsCmdTakePicture);
   EXPECT_EQ(sent[0].param, 0);
@@ -171,42 +171,6 @@ TEST_F(CanonCaptureTest, SettingFailuresAreReportedAndTheCaptureGoesOn) {
   const std::string debug = debugText();
   EXPECT_EQ(debug.rfind("set size of host error\ncan't setup saveto target to host\nset size of host error\n", 0), 0u)
       << debug;
-}
-
-TEST_F(CanonCaptureTest, DownloadThatNeverArrivesEndsWithoutSuccess) {
-  CanonCamera::captureWaitLimitMs = 50;
-  ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk);
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_EQ(downloadDone, 0);
-  EXPECT_TRUE(filesIn(workDir).empty());
-}
-
-TEST_F(CanonCaptureTest, FailedDownloadIsNotCountedAndEndsWithoutSuccess) {
-  CanonCamera::captureWaitLimitMs = 50;
-  EdsSimFailCall("EdsDownload", kEdsErrInternal, 1);
-  camera->captureToMemory();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_EQ(imagesPending, 1);
-  EXPECT_EQ(debugText().find("downloadImage completed"), std::string::npos);
-}
-
-TEST_F(CanonCaptureTest, FailedProgressRegistrationDownloadsNothing) {
-  CanonCamera::captureWaitLimitMs = 50;
-  EdsSimFailCall("EdsSetProgressCallback", kEdsErrInvalidHandle, 1);
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_EQ(imagesPending, 1);
-  EXPECT_NE(debugText().find("EdsCreatexxxxStream error\n"), std::string::npos);
-  EXPECT_EQ(EdsSimOpenStreamCount(), 0);
-}
-
-TEST_F(CanonCaptureTest, FailedCompletionIsReportedAndStillCounted) {
-  EdsSimFailCall("EdsDownloadComplete", kEdsErrInternal, 1);
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 1);
-  EXPECT_NE(debugText().find("edsdownload complete code: 0002download not complete\n"), std::string::npos)
-      << debugText();
 }
 
 TEST_F(CanonCaptureTest, MoreFilesThanExpectedStayWithinTheNameRows) {

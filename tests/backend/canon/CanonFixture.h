@@ -6,15 +6,20 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "canon/CanonCamera.h"
 #include "edsdk/EdsSim.h"
+#include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
+#include "support/SimRecords.h"
 #include "win32/Win32.h"
+
+using testsupport::canonCommands;
+using testsupport::canonObjectEvents;
+using testsupport::canonWrites;
 
 class CanonFixture : public ::testing::Test {
  protected:
@@ -24,28 +29,21 @@ class CanonFixture : public ::testing::Test {
   // Constructs the back end against the library as set up so far.
   CanonCamera& open();
 
-  std::string debugText();
-  std::vector<DWORD> sleeps();
+  std::string debugText() const { return run->debugText(); }
+  std::vector<DWORD> sleeps() const { return run->sleeps(); }
   void clearRecords();
 
   // Pumps the UI queue until `done` holds or `limitMs` passed; false on the limit.
   static bool pumpUntil(const std::function<bool()>& done, unsigned limitMs = 5000);
 
-  // The property writes recorded for one property, in order.
-  static std::vector<EdsUInt32> writesOf(EdsPropertyID id);
-  static std::vector<EdsSimCommandRecord> commands();
-  static std::vector<EdsSimObjectEventRecord> objectEvents();
+  // A file on the camera's card; empty when there is none.
   static std::vector<char> cardFile(const char* name);
   static std::vector<char> readFile(const std::filesystem::path& path);
   static std::vector<std::string> filesIn(const std::filesystem::path& dir);
 
   std::optional<testsupport::ScratchDirectory> scratch;
+  std::optional<testsupport::ProgramRun> run;
   std::optional<CanonCamera> camera;
   std::filesystem::path outerDir;  // parent of the working directory
   std::filesystem::path workDir;   // the current directory during the test
-
- private:
-  std::mutex mutex_;
-  std::string debug_;
-  std::vector<DWORD> sleeps_;
 };

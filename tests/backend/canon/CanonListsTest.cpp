@@ -129,7 +129,7 @@ TEST_P(CanonListTest, SetterWritesTheValueOfTheRow) {
   load();
   set(2);
   set(0);
-  EXPECT_EQ(writesOf(GetParam().id), (std::vector<EdsUInt32>{8, 5}));
+  EXPECT_EQ(canonWrites(GetParam().id), (std::vector<EdsUInt32>{8, 5}));
 }
 
 TEST_P(CanonListTest, SetterOutsideTheRowsWritesNothing) {
@@ -138,7 +138,7 @@ TEST_P(CanonListTest, SetterOutsideTheRowsWritesNothing) {
   set(-1);
   set(3);
   set(1000);
-  EXPECT_TRUE(writesOf(GetParam().id).empty());
+  EXPECT_TRUE(canonWrites(GetParam().id).empty());
 }
 
 TEST_P(CanonListTest, UnreadableDescriptorIsReportedAndTheLastOneKept) {
@@ -153,7 +153,7 @@ TEST_P(CanonListTest, UnreadableDescriptorIsReportedAndTheLastOneKept) {
   EXPECT_EQ(count(), 3);
   EXPECT_EQ(current(), 3);
   set(1);
-  EXPECT_EQ(writesOf(GetParam().id), std::vector<EdsUInt32>{1});
+  EXPECT_EQ(canonWrites(GetParam().id), std::vector<EdsUInt32>{1});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, CanonListTest, ::testing::ValuesIn(kLists),

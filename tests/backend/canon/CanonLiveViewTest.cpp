@@ -47,20 +47,20 @@ class CanonLiveViewTest : public CanonFixture {
 
 TEST_F(CanonLiveViewTest, StartAddsThePCToTheOutputDevice) {
   camera->startLiveView();
-  EXPECT_EQ(writesOf(kEdsPropEvfOutputDevice), std::vector<EdsUInt32>{kEdsEvfOutputCamera | kEdsEvfOutputPC});
+  EXPECT_EQ(canonWrites(kEdsPropEvfOutputDevice), std::vector<EdsUInt32>{kEdsEvfOutputCamera | kEdsEvfOutputPC});
   EXPECT_EQ(outputDevice(), kEdsEvfOutputCamera | kEdsEvfOutputPC);
 }
 
 TEST_F(CanonLiveViewTest, StartWritesNothingWhenTheDeviceCannotBeRead) {
   EdsSimFailCallFor("EdsGetPropertyData", kEdsPropEvfOutputDevice, kEdsErrDeviceBusy, 1);
   camera->startLiveView();
-  EXPECT_TRUE(writesOf(kEdsPropEvfOutputDevice).empty());
+  EXPECT_TRUE(canonWrites(kEdsPropEvfOutputDevice).empty());
 }
 
 TEST_F(CanonLiveViewTest, StopClearsThePCAndPutsBackTheSavedDevice) {
   ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropEvfOutputDevice, 7), kEdsOk);
   camera->stopLiveView();
-  EXPECT_EQ(writesOf(kEdsPropEvfOutputDevice), (std::vector<EdsUInt32>{5, kEdsEvfOutputCamera}));
+  EXPECT_EQ(canonWrites(kEdsPropEvfOutputDevice), (std::vector<EdsUInt32>{5, kEdsEvfOutputCamera}));
   EXPECT_EQ(sleeps(), std::vector<DWORD>{300});
   EXPECT_EQ(outputDevice(), kEdsEvfOutputCamera);
 }
@@ -204,7 +204,7 @@ TEST_F(CanonLiveViewTest, FocusRectanglePastTheRangeWrapsItsFarEdges) {
 
 TEST_F(CanonLiveViewTest, AutoFocusRunsOneCycle) {
   camera->autoFocus();
-  const std::vector<EdsSimCommandRecord> sent = commands();
+  const std::vector<EdsSimCommandRecord> sent = canonCommands();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].command, kEdsCmdDoEvfAf);
   EXPECT_EQ(sent[0].param, kEdsEvfAfOn);

@@ -24,8 +24,8 @@ TEST_F(CanonMovieTest, StartPreparesTheTransferAndRecords) {
   imagesPerShot = 2;
   downloadDone = 1;
   camera->startMovie();
-  EXPECT_EQ(writesOf(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToCamera});
-  EXPECT_EQ(writesOf(kEdsPropRecord), std::vector<EdsUInt32>{kEdsRecordStart});
+  EXPECT_EQ(canonWrites(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToCamera});
+  EXPECT_EQ(canonWrites(kEdsPropRecord), std::vector<EdsUInt32>{kEdsRecordStart});
   EXPECT_TRUE(movieMode);
   EXPECT_EQ(fileto, 1);
   EXPECT_EQ(imagesPerShot, 1);
@@ -44,13 +44,13 @@ TEST_F(CanonMovieTest, StartFailuresAreReported) {
 
 TEST_F(CanonMovieTest, WithoutLiveViewTheCameraScreenIsAddedAndTheSavedDevicePutBack) {
   camera->startMovie();
-  EXPECT_EQ(writesOf(kEdsPropEvfOutputDevice), std::vector<EdsUInt32>{kEdsEvfOutputCamera});
+  EXPECT_EQ(canonWrites(kEdsPropEvfOutputDevice), std::vector<EdsUInt32>{kEdsEvfOutputCamera});
   clearRecords();
   ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropEvfOutputDevice, 3), kEdsOk);
   camera->stopMovie();
-  EXPECT_EQ(writesOf(kEdsPropRecord), std::vector<EdsUInt32>{kEdsRecordStop});
+  EXPECT_EQ(canonWrites(kEdsPropRecord), std::vector<EdsUInt32>{kEdsRecordStop});
   // Bit 2 cleared, then after 300 ms the device read at start-up (0).
-  EXPECT_EQ(writesOf(kEdsPropEvfOutputDevice), (std::vector<EdsUInt32>{1, 0}));
+  EXPECT_EQ(canonWrites(kEdsPropEvfOutputDevice), (std::vector<EdsUInt32>{1, 0}));
   EXPECT_EQ(sleeps(), std::vector<DWORD>{300});
 }
 
@@ -60,7 +60,7 @@ TEST_F(CanonMovieTest, WithLiveViewTheOutputDeviceIsLeftAlone) {
   liveViewOn = 1;
   camera->startMovie();
   camera->stopMovie();
-  EXPECT_TRUE(writesOf(kEdsPropEvfOutputDevice).empty());
+  EXPECT_TRUE(canonWrites(kEdsPropEvfOutputDevice).empty());
   EXPECT_TRUE(sleeps().empty());
 }
 

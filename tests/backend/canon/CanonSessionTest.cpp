@@ -40,7 +40,7 @@ TEST_F(CanonSessionTest, OpensAndPreparesTheOnlyCamera) {
   EXPECT_EQ(canon.canonPresent, 1);
   EXPECT_STREQ(canon.modelName, "Orrery Q7");
   EXPECT_STREQ(canon.cameraName(), "Orrery Q7");
-  EXPECT_EQ(writesOf(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToHost});
+  EXPECT_EQ(canonWrites(kEdsPropSaveTo), std::vector<EdsUInt32>{kEdsSaveToHost});
   ASSERT_EQ(EdsSimCapacityCount(), 1);
   EdsSimCapacityRecord capacity{};
   EdsSimGetCapacity(0, &capacity);
@@ -60,7 +60,7 @@ TEST_F(CanonSessionTest, TwoCamerasPrintTheCountAndOpenTheFirst) {
   EXPECT_EQ(canon.canonPresent, 1);
   EXPECT_EQ(canon.cameraListCount, 2u);
   EXPECT_STREQ(canon.modelName, "Orrery Q7");
-  for (const EdsSimCommandRecord& record : commands()) EXPECT_EQ(record.camera, 0);
+  for (const EdsSimCommandRecord& record : canonCommands()) EXPECT_EQ(record.camera, 0);
 }
 
 TEST_F(CanonSessionTest, DescriptionIsCutTo79Characters) {
@@ -72,7 +72,7 @@ TEST_F(CanonSessionTest, DescriptionIsCutTo79Characters) {
 
 TEST_F(CanonSessionTest, ShutterIsPressedHalfwayAndReleasedOnce) {
   open();
-  const std::vector<EdsSimCommandRecord> sent = commands();
+  const std::vector<EdsSimCommandRecord> sent = canonCommands();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].command, kEdsCmdPressShutterButton);
   EXPECT_EQ(sent[0].param, kEdsShutterHalfwayNoAF);
@@ -120,7 +120,7 @@ TEST_P(CanonSessionStepTest, WritesItsMessageAndGoesOn) {
   EXPECT_EQ(canon.canonPresent, 1);
   // Every later step still ran (failed calls are recorded too).
   EXPECT_EQ(EdsSimCommandCount(), 2);
-  EXPECT_EQ(writesOf(kEdsPropSaveTo).size(), 1u);
+  EXPECT_EQ(canonWrites(kEdsPropSaveTo).size(), 1u);
   EXPECT_EQ(EdsSimCapacityCount(), 1);
   EXPECT_EQ(savedOutputDevice, 3u);
 }

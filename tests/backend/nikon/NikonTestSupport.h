@@ -1,6 +1,6 @@
 // What the Nikon back-end tests share: a fresh current directory per test holding the module
-// stand-in as the program finds it, the stand-in's control functions, and the captured debug
-// output, standard output and sleeps.
+// stand-in as the program finds it, the stand-in's control functions, the program's run with its
+// recorded debug output and sleeps, and the back end's standard output.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -15,7 +15,9 @@
 #include "nikon/NikonCamera.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
+#include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
+#include "support/SimRecords.h"
 #include "win32/Win32.h"
 
 namespace nikontest {
@@ -23,6 +25,8 @@ namespace nikontest {
 using testsupport::captureStdout;
 using testsupport::fileExists;
 using testsupport::filesIn;
+using testsupport::nikonSets;
+using testsupport::nikonStarts;
 using testsupport::readFile;
 using testsupport::ScratchDirectory;
 using testsupport::writeFile;
@@ -43,26 +47,20 @@ class NikonTest : public ::testing::Test {
   NikonCamera& openCamera();
   void closeCamera();
 
-  std::string debugText() const;
-  void clearDebug() { debugOutput.clear(); }
+  std::string debugText() const { return run->debugText(); }
+  void clearDebug() { run->clearDebug(); }
+  std::vector<DWORD> sleeps() const { return run->sleeps(); }
   int sleepCount(DWORD milliseconds) const;
-  void clearSleeps() { sleeps.clear(); }
+  void clearSleeps() { run->clearSleeps(); }
   // One commandPollAsync on the module object: delivers queued events and requests.
   void pollModule();
 
-  // The set records the module received for `capability`, oldest first.
-  std::vector<MaidSimCommandRecord> setRecordsOf(std::uint32_t capability) const;
-  std::vector<MaidSimCommandRecord> startRecordsOf(std::uint32_t capability) const;
-
   ScratchDirectory directory{"nikon-test"};
+  std::optional<testsupport::ProgramRun> run;
   testsupport::MaidSimulator simulator;
   MaidSimApi& sim = simulator.api;
   std::optional<NikonCamera> camera;
   std::string constructorStdout;
-  std::string debugOutput;
-  std::vector<DWORD> sleeps;
-  // Runs at every Sleep the back end requests (after it was recorded).
-  std::function<void(DWORD)> onSleep;
 };
 
 }  // namespace nikontest

@@ -20,6 +20,9 @@
 #include "canon/CanonCamera.h"
 #include "edsdk/EdsSim.h"
 #include "shared/TransferState.h"
+#include "support/ScratchDirectory.h"
+#include "support/SimRecords.h"
+#include "support/SimulatedCameras.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -41,9 +44,8 @@ Setup& setup() {
 }
 
 std::vector<char> cardFile(const std::string& name) {
-  std::vector<char> data(static_cast<std::size_t>(EdsSimGetCardFile(0, name.c_str(), nullptr, 0)));
-  EdsSimGetCardFile(0, name.c_str(), data.data(), data.size());
-  return data;
+  const std::string bytes = testsupport::canonCardFile(name).value_or("");
+  return {bytes.begin(), bytes.end()};
 }
 
 // Takes one picture with the quality and keeps its file on the card for the downloads.
@@ -51,9 +53,7 @@ void shoot(EdsUInt32 quality, const char* cardName, std::string& name, std::vect
   EdsSimSetPropertyValue(0, kEdsPropImageQuality, quality);
   imagesPerShot = 1;
   setup().camera->captureToMemory();
-  EdsSimObjectEventRecord event{};
-  EdsSimGetObjectEvent(EdsSimObjectEventCount() - 1, &event);
-  bytes = cardFile(event.fileName);
+  bytes = cardFile(testsupport::canonObjectEvents().back().fileName);
   name = cardName;
   EdsSimAddCardFile(0, cardName, bytes.data(), bytes.size());
 }
@@ -113,10 +113,7 @@ int main(int argc, char** argv) {
   // sides alike.
   if (!bench::initialize(argc, argv)) return 1;
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "canon-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(pattern);
+  const testsupport::ScratchDirectory directory("canon-bench");
   // The download's own diagnostics go to standard output and the debug output: silence both
   // and report on standard error.
   win32::setDebugSink([](const char*) {});
@@ -126,8 +123,7 @@ int main(int argc, char** argv) {
   close(devNull);
 
   EdsSimReset();
-  EdsSimSetNoDelays();
-  EdsSimSetImageScale(1);
+  testsupport::useFastCanonLibrary(1);
   setup().camera.emplace();
   shoot(kLargeCr2, "BENCH_RAW.CR2", setup().rawName, setup().raw);
   shoot(kLargeJpegFine, "BENCH_JPEG.JPG", setup().jpegName, setup().jpeg);
@@ -140,7 +136,5 @@ int main(int argc, char** argv) {
 
   setup().camera.reset();
   EdsSimReset();
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(pattern);
   return complete ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 
 #include "edsdk/EdsApi.h"
 #include "edsdk/EdsSim.h"
+#include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -146,8 +147,9 @@ void BM_DownloadToFileVersusFwrite(benchmark::State& state) {
   EdsBaseRef delivered = nullptr;
   EdsDirectoryItemRef item = cardItem(size, delivered);
   std::vector<std::uint8_t> source(size, 1);
-  const std::string libraryPath = (std::filesystem::temp_directory_path() / "edsdk_bench_download.bin").string();
-  const std::string referencePath = (std::filesystem::temp_directory_path() / "edsdk_bench_fwrite.bin").string();
+  const testsupport::ScratchDirectory folder("edsdk-bench", testsupport::ScratchDirectory::Current::stayOutside);
+  const std::string libraryPath = (std::filesystem::path(folder.path()) / "download.bin").string();
+  const std::string referencePath = (std::filesystem::path(folder.path()) / "fwrite.bin").string();
   double librarySeconds = 0;
   double writeSeconds = 0;
   for (auto _ : state) {
@@ -165,8 +167,6 @@ void BM_DownloadToFileVersusFwrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["rate_of_fwrite"] = writeSeconds / librarySeconds;
-  std::filesystem::remove(libraryPath);
-  std::filesystem::remove(referencePath);
   EdsSimReset();
 }
 BENCHMARK(BM_DownloadToFileVersusFwrite)->Arg(8 << 20)->Arg(36 << 20)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,8 @@
 #include "nikon/NikonCamera.h"
 #include "nikon/NikonMovie.h"
 #include "shared/TransferState.h"
+#include "support/MaidModule.h"
+#include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -31,9 +33,9 @@ constexpr std::size_t nefBytes = 25 * 1000 * 1000;
 constexpr std::uint32_t movieBytes = 12 * 1000 * 1000;
 
 struct Setup {
-  std::string directory;
-  HMODULE module = nullptr;
-  MaidSimApi sim{};
+  std::optional<testsupport::ScratchDirectory> directory;
+  testsupport::MaidSimulator simulator;
+  MaidSimApi& sim = simulator.api;
   std::optional<NikonCamera> camera;
   std::vector<char> nef;
   std::vector<char> movie;
@@ -135,14 +137,8 @@ BENCHMARK(BM_NikonMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool openStandIn() {
   Setup& s = setup();
-  std::string pattern = (fs::temp_directory_path() / "nikon-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return false;
-  s.directory = pattern;
-  fs::current_path(s.directory);
-  fs::copy_file(MAID_MODULE_PATH, "Type0021.md3");
-  s.module = LoadLibraryA("Type0021.md3");
-  if (s.module == nullptr || !maidSimResolve(s.sim, s.module, GetProcAddress)) return false;
-  s.sim.Reset();
+  s.directory.emplace("nikon-bench");
+  if (!s.simulator.install()) return false;
   s.nef = patternBytes(nefBytes);
   s.sim.SetFileDataType(fileTypeNef);
   s.sim.SetPictureBytes(s.nef.data(), static_cast<std::uint32_t>(s.nef.size()));
@@ -165,9 +161,8 @@ bool openStandIn() {
 void closeStandIn() {
   Setup& s = setup();
   s.camera.reset();
-  FreeLibrary(s.module);
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(s.directory);
+  s.simulator.unload();
+  s.directory.reset();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDirectory.h"
+
 namespace fuzz {
 
 class WorkDirectory {
@@ -22,16 +24,14 @@ class WorkDirectory {
   // work folder or a folder inside it; then removes every file it wrote.
   void leave();
 
-  const std::string& path() const { return work_; }
+  const std::string& path() const { return scratch_.path(); }
   // Names of the files in the work folder, sorted, without the kept ones.
   std::vector<std::string> writtenFiles() const;
 
  private:
-  WorkDirectory();
-  ~WorkDirectory();
+  WorkDirectory() = default;
 
-  std::string outer_;
-  std::string work_;
+  testsupport::ScratchDirectory scratch_{"vendrasko-fuzz", testsupport::ScratchDirectory::Current::stayOutside};
   std::string previous_;
   std::set<std::string> kept_;
 };

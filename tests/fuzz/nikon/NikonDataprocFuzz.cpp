@@ -13,6 +13,7 @@
 #include "nikon/NikonDelivery.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
+#include "support/ProgramState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietBackEnd();
@@ -22,12 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   fuzz::WorkDirectory& work = fuzz::WorkDirectory::instance();
+  testsupport::resetProgramState();
   fileto = input.takeBool() ? 1 : 0;
-  transfered = 0;
-  savedFileCount = 0;
-  deliveredPicture = nullptr;
-  deliveredSize = 0;
-  savedFileNames[0][0] = savedFileNames[1][0] = '\0';
   work.enter();
   auto* record = static_cast<DeliveryRecord*>(std::calloc(1, sizeof(DeliveryRecord)));
   for (int pieces = 0; pieces < 64 && input.takeBool(); ++pieces) {

@@ -1,15 +1,13 @@
 #include "fuzz/nikon/ScriptedNikon.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <iterator>
 
 #include "fuzz/common/Quiet.h"
 #include "fuzz/common/WorkDirectory.h"
 #include "nikon/MaidCommands.h"
-#include "nikon/NikonState.h"
+#include "nikon/MaidTree.h"
 #include "shared/TransferState.h"
+#include "support/ProgramState.h"
 #include "win32/Win32.h"
 
 namespace fuzz {
@@ -17,30 +15,14 @@ namespace {
 
 constexpr const char* kModuleName = "ScriptedCamera.md3";
 
-void resetProgramState() {
+void startRun() {
   win32::resetMessageQueue();
   NikonWaitLimits::commandPolls = 6;
   NikonWaitLimits::itemWaitMs = 0;
   NikonWaitLimits::deliveryWaitMs = 0;
   NikonWaitLimits::emptyMoviePieces = 8;
-  fileto = 0;
-  transfered = 0;
+  testsupport::resetProgramState();
   imagesPerShot = 1;
-  deliveredPicture = nullptr;
-  deliveredSize = 0;
-  std::fill(&savedFileNames[0][0], &savedFileNames[0][0] + sizeof savedFileNames, '\0');
-  std::fill(&imageSizeTexts[0][0], &imageSizeTexts[0][0] + sizeof imageSizeTexts, '\0');
-  std::fill(&whiteBalanceTexts[0][0], &whiteBalanceTexts[0][0] + sizeof whiteBalanceTexts, '\0');
-  std::fill(std::begin(afModeValues), std::end(afModeValues), 0u);
-  evfZoomWidth = evfZoomHeight = afFrameValid = 0;
-  liveViewOn = 0;
-  savedFileCount = 0;
-  g_bFileRemoved = false;
-  cancelRequested = 0;
-  cameratype = 0;
-  // The window releases the last live view image before anything else.
-  std::free(nikonLiveViewData);
-  nikonLiveViewData = nullptr;
 }
 
 // The back end as the facade holds it: a member, constructed and destroyed in place.
@@ -66,7 +48,7 @@ void prepareScriptedNikon() {
 
 void withScriptedNikon(FuzzInput& input, std::uint32_t areas, const std::function<void(NikonCamera&)>& use) {
   WorkDirectory& work = WorkDirectory::instance();
-  resetProgramState();
+  startRun();
   beginScriptedCamera(input, areas);
   work.enter();
   {
@@ -75,8 +57,7 @@ void withScriptedNikon(FuzzInput& input, std::uint32_t areas, const std::functio
   }
   work.leave();
   endScriptedCamera();
-  std::free(nikonLiveViewData);
-  nikonLiveViewData = nullptr;
+  testsupport::resetProgramState();
 }
 
 }  // namespace fuzz

@@ -2,7 +2,6 @@
 #include "sim/edsdk/EdsTestSupport.h"
 
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -23,7 +22,7 @@ void EdsTest::SetUp() {
 void EdsTest::TearDown() {
   EdsSimReset();
   win32::resetMessageQueue();
-  if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  folder_.reset();
 }
 
 EdsCameraRef EdsTest::openCamera(int index) {
@@ -104,14 +103,8 @@ void EdsTest::releaseEvents() {
 }
 
 std::filesystem::path EdsTest::folder() {
-  if (folder_.empty()) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("edsdk_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  return folder_;
+  if (!folder_) folder_.emplace("edsdk-test", testsupport::ScratchDirectory::Current::stayOutside);
+  return folder_->path();
 }
 
 bool decodeJpeg(const std::vector<std::uint8_t>& jpeg, int& width, int& height) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "edsdk/EdsApi.h"
 #include "edsdk/EdsSim.h"
+#include "support/ScratchDirectory.h"
 
 namespace edsdk_test {
 
@@ -49,7 +51,7 @@ class EdsTest : public ::testing::Test {
  private:
   static EdsError recordEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
   EdsCameraListRef list_ = nullptr;
-  std::filesystem::path folder_;
+  std::optional<testsupport::ScratchDirectory> folder_;
 };
 
 // Width and height of a JPEG, after decoding it completely; false when it does not decode.

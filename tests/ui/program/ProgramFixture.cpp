@@ -5,54 +5,20 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
-#include <cstdlib>
 
-#include "canon/CanonState.h"
 #include "fmx/TimeSpan.h"
-#include "nikon/MaidCommands.h"
-#include "nikon/MaidTree.h"
-#include "nikon/NikonState.h"
-#include "shared/TransferState.h"
+#include "support/ProgramState.h"
+#include "support/SimRecords.h"
+#include "support/SimulatedCameras.h"
 #include "ui/support/DialogRecorder.h"
 #include "win32/Win32.h"
 
-namespace {
-
-// Everything the program keeps between operations, as at the start of a process.
-void resetProgramState() {
-  fileto = transfered = imagesPerShot = imagesPending = downloadDone = 0;
-  deliveredPicture = nullptr;
-  deliveredSize = 0;
-  fname[0] = '\0';
-  std::fill(&savedFileNames[0][0], &savedFileNames[0][0] + sizeof savedFileNames, '\0');
-  movieMode = false;
-  evfCoordWidth = evfCoordHeight = evfZoomWidth = evfZoomHeight = 0;
-  afFrameValid = afFrameLeft = afFrameRight = afFrameTop = afFrameBottom = 0;
-  liveViewStream = nullptr;
-  liveViewOn = 0;
-  movieOn = 0;
-  savedFileCount = 0;
-  g_bFileRemoved = false;
-  cancelRequested = 0;
-  cameratype = 0;
-  std::free(nikonLiveViewData);
-  nikonLiveViewData = nullptr;
-}
-
-}  // namespace
-
 void ProgramTest::SetUp() {
-  resetProgramState();
-  recordedDialogs().clear();
-  win32::resetMessageQueue();
-  win32::setDebugSink([this](const char* text) { debug_ += text; });
+  run.emplace();
+  // Live view and soak runs sleep without end: their sleeps are skipped, not kept.
   win32::setSleepHook([](DWORD) {});
-  // A wait that a test lets run out ends soon.
-  CanonCamera::captureWaitLimitMs = 2000;
-  NikonWaitLimits::commandPolls = 500;
-  NikonWaitLimits::itemWaitMs = 2000;
-  NikonWaitLimits::deliveryWaitMs = 2000;
+  movieOn = 0;
+  recordedDialogs().clear();
   EdsSimReset();
   EdsSimAttachCameras(0);
 }
@@ -60,7 +26,8 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
   delete theCamera;
   theCamera = nullptr;
-  resetProgramState();
+  testsupport::resetProgramState();
+  movieOn = 0;
   delete Form2;
   delete Form1;
   Form2 = nullptr;
@@ -68,24 +35,14 @@ void ProgramTest::TearDown() {
   nikonSimulator.unload();
   EdsSimReset();
   fmx::setTimeStampSource({});
-  win32::setSleepHook({});
-  win32::setDebugSink({});
-  win32::resetMessageQueue();
-  CanonCamera::captureWaitLimitMs = 60000;
-  NikonWaitLimits::commandPolls = 60000;
-  NikonWaitLimits::itemWaitMs = 60000;
-  NikonWaitLimits::deliveryWaitMs = 60000;
+  run.reset();
 }
 
 void ProgramTest::attach(int canonCameras, bool nikonCamera) {
-  EdsSimSetNoDelays();
-  EdsSimSetImageScale(20);
-  ASSERT_EQ(EdsSimAttachCameras(canonCameras), 0);
-  for (int camera = 0; camera < canonCameras; ++camera) EdsSimSetModelName(camera, kCanonModel);
+  testsupport::useFastCanonLibrary(20);
+  ASSERT_TRUE(testsupport::attachCanonCameras(canonCameras));
   if (!nikonCamera) return;
-  testsupport::installMaidModule();
-  ASSERT_TRUE(nikonSimulator.load());
-  nikon.Reset();
+  ASSERT_TRUE(nikonSimulator.install());
   nikon.SetCameraName(kNikonModel);
 }
 
@@ -155,42 +112,18 @@ int ProgramTest::runLiveView(const std::function<void(int pass)>& duringPass) {
   return pass;
 }
 
-std::vector<EdsUInt32> ProgramTest::canonWrites(EdsPropertyID id) {
-  std::vector<EdsUInt32> values;
-  for (int i = 0; i < EdsSimPropertyWriteCount(); ++i) {
-    EdsSimPropertyWrite write{};
-    EdsSimGetPropertyWrite(i, &write);
-    if (write.id == id) values.push_back(write.value);
-  }
-  return values;
-}
-
 int ProgramTest::canonTakePictureCommands() {
-  int count = 0;
-  for (int i = 0; i < EdsSimCommandCount(); ++i) {
-    EdsSimCommandRecord record{};
-    EdsSimGetCommand(i, &record);
-    if (record.command == kEdsCmdTakePicture) ++count;
-  }
-  return count;
+  return static_cast<int>(testsupport::canonCommandParams(kEdsCmdTakePicture).size());
 }
 
 std::vector<std::int64_t> ProgramTest::nikonSets(std::uint32_t capability) const {
   std::vector<std::int64_t> values;
-  for (std::uint32_t i = 0; i < nikon.SetRecordCount(); ++i) {
-    MaidSimCommandRecord record{};
-    if (nikon.GetSetRecord(i, &record) == 0 && record.capability == capability) values.push_back(record.value);
-  }
+  for (const MaidSimCommandRecord& record : testsupport::nikonSets(nikon, capability)) values.push_back(record.value);
   return values;
 }
 
 int ProgramTest::nikonStarts(std::uint32_t capability) const {
-  int count = 0;
-  for (std::uint32_t i = 0; i < nikon.StartRecordCount(); ++i) {
-    MaidSimCommandRecord record{};
-    if (nikon.GetStartRecord(i, &record) == 0 && record.capability == capability) ++count;
-  }
-  return count;
+  return static_cast<int>(testsupport::nikonStarts(nikon, capability).size());
 }
 
 QImage ProgramTest::decoded(const std::uint8_t* bytes, std::int32_t size) {

@@ -20,13 +20,17 @@
 #include "edsdk/EdsSim.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
+#include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
+#include "support/SimRecords.h"
+#include "support/SimulatedCameras.h"
+
+using testsupport::canonWrites;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  // Made-up model names of the simulated cameras.
-  static constexpr const char* kCanonModel = "Kestrel R6";
-  static constexpr const char* kNikonModel = "Corvid 7100";
+  static constexpr const char* kCanonModel = testsupport::kCanonModel;
+  static constexpr const char* kNikonModel = testsupport::kNikonModel;
 
   void SetUp() override;
   void TearDown() override;
@@ -50,15 +54,14 @@ class ProgramTest : public ::testing::Test {
   // many passes fails the test and is ended.
   int runLiveView(const std::function<void(int pass)>& duringPass);
 
-  // What the program did on the Canon camera: values written to a property, take-picture
-  // commands sent.
-  static std::vector<EdsUInt32> canonWrites(EdsPropertyID id);
+  // What the program did on the Canon camera: take-picture commands sent (canonWrites tells the
+  // values written to a property).
   static int canonTakePictureCommands();
   // What the program did on the Nikon camera: set commands of a capability, with their values.
   std::vector<std::int64_t> nikonSets(std::uint32_t capability) const;
   int nikonStarts(std::uint32_t capability) const;
 
-  std::string debugText() const { return debug_; }
+  std::string debugText() const { return run->debugText(); }
 
   // The picture a bitmap decoder makes of these bytes, as the program decodes frames.
   static QImage decoded(const std::uint8_t* bytes, std::int32_t size);
@@ -67,9 +70,7 @@ class ProgramTest : public ::testing::Test {
   static QRect boundingBox(const std::vector<QPoint>& points);
 
   testsupport::ScratchDirectory directory{"program-test"};
+  std::optional<testsupport::ProgramRun> run;
   testsupport::MaidSimulator nikonSimulator;
   MaidSimApi& nikon = nikonSimulator.api;
-
- private:
-  std::string debug_;
 };

@@ -96,13 +96,7 @@ TEST_F(SettingsLists, TheFocusButtonFocusesTheSelectedCamera) {
   start();
   EdsSimClearRecords();
   click(Form1->ColorButton1);
-  std::vector<EdsInt32> focusCommands;
-  for (int i = 0; i < EdsSimCommandCount(); ++i) {
-    EdsSimCommandRecord record{};
-    EdsSimGetCommand(i, &record);
-    if (record.command == kEdsCmdDoEvfAf) focusCommands.push_back(record.param);
-  }
-  EXPECT_EQ(focusCommands, (std::vector<EdsInt32>{1, 0}));
+  EXPECT_EQ(testsupport::canonCommandParams(kEdsCmdDoEvfAf), (std::vector<EdsInt32>{1, 0}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Start-up in the four situations: a Canon camera, a Nikon camera, both, none.
+// Start-up in its situations: a Canon camera, a Nikon camera, both, a module without a camera,
+// none.
 #include <QApplication>
 #include <QTimer>
 
@@ -12,28 +13,72 @@ const TAnchors kTopRight = TAnchors() << TAnchorKind::akTop << TAnchorKind::akRi
 
 using StartUp = ProgramTest;
 
-TEST_F(StartUp, WithACanonCameraSelectsCanonAndFillsItsLists) {
-  attach(1, false);
+// One start-up situation: the cameras found, and what the window shows and selects for them.
+struct Situation {
+  const char* name;
+  int canonCameras;
+  bool nikonModule;
+  bool nikonCameraPresent;
+  int cameraCount;
+  bool canonEnabled;
+  bool nikonEnabled;
+  bool nikonChecked;  // otherwise Canon is checked
+  bool bothVisible;
+  const char* cameraName;
+  const char* countLine;  // the debug line of the cameras counted
+  int batteryLevel;
+};
+
+class StartUpIn : public ProgramTest, public ::testing::WithParamInterface<Situation> {};
+
+TEST_P(StartUpIn, SelectsTheBrandAndShowsItsControls) {
+  const Situation& situation = GetParam();
+  attach(situation.canonCameras, situation.nikonModule);
+  if (situation.nikonModule && !situation.nikonCameraPresent) nikon.SetCameraPresent(0);
   start();
 
-  EXPECT_TRUE(Form1->Canon->Enabled.get());
-  EXPECT_TRUE(Form1->Canon->IsChecked.get());
-  EXPECT_FALSE(Form1->Nikon->Enabled.get());
-  EXPECT_FALSE(Form1->Nikon->IsChecked.get());
-  EXPECT_FALSE(Form1->Both->Visible.get());
-  EXPECT_TRUE(theCamera->canonSelected);
-  EXPECT_FALSE(theCamera->nikonSelected);
-  EXPECT_EQ(theCamera->cameraCount, 1);
-  EXPECT_EQ(Form1->Camera_Name->Text.get(), kCanonModel);
-  EXPECT_THAT(debugText(), ::testing::HasSubstr("Canon:1 Nikon:0 total:1\n"));
+  EXPECT_EQ(theCamera->cameraCount, situation.cameraCount);
+  EXPECT_EQ(Form1->Canon->Enabled.get(), situation.canonEnabled);
+  EXPECT_EQ(Form1->Nikon->Enabled.get(), situation.nikonEnabled);
+  EXPECT_EQ(Form1->Canon->IsChecked.get(), !situation.nikonChecked);
+  EXPECT_EQ(Form1->Nikon->IsChecked.get(), situation.nikonChecked);
+  EXPECT_EQ(theCamera->canonSelected, !situation.nikonChecked);
+  EXPECT_EQ(theCamera->nikonSelected, situation.nikonChecked);
+  EXPECT_EQ(Form1->Both->Visible.get(), situation.bothVisible);
+  EXPECT_EQ(Form1->Both->widget()->isVisible(), situation.bothVisible);
+  EXPECT_EQ(Form1->Camera_Name->Text.get(), situation.cameraName);
+  EXPECT_THAT(debugText(), ::testing::HasSubstr(situation.countLine));
 
-  // The Nikon-only controls are hidden; the rest stays as designed.
-  EXPECT_FALSE(Form1->ImageSize->Visible.get());
-  EXPECT_FALSE(Form1->Image_Size->Visible.get());
-  EXPECT_FALSE(Form1->LiveAFSub->Visible.get());
+  // The Nikon-only controls are shown for a Nikon camera only; the rest stays as designed.
+  EXPECT_EQ(Form1->ImageSize->Visible.get(), situation.nikonChecked);
+  EXPECT_EQ(Form1->Image_Size->Visible.get(), situation.nikonChecked);
+  EXPECT_EQ(Form1->LiveAFSub->Visible.get(), situation.nikonChecked);
   EXPECT_TRUE(Form1->WhiteB->Visible.get());
   EXPECT_TRUE(Form1->White_Balance->Visible.get());
   EXPECT_TRUE(Form1->LiveAFMain->Visible.get());
+
+  EXPECT_EQ(Form1->BatteryLevel->Value.get(), situation.batteryLevel);
+  EXPECT_FALSE(Form1->Label4->Visible.get());
+  EXPECT_TRUE(recordedDialogs().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, StartUpIn,
+    ::testing::Values(
+        Situation{"ACanonCamera", 1, false, false, 1, true, false, false, false, testsupport::kCanonModel,
+                  "Canon:1 Nikon:0 total:1\n", 85},
+        Situation{"ANikonCamera", 0, true, true, 1, false, true, true, false, testsupport::kNikonModel,
+                  "Canon:0 Nikon:1 total:1\n", 87},
+        Situation{"BothCameras", 1, true, true, 2, true, true, false, true, testsupport::kCanonModel,
+                  "Canon:1 Nikon:1 total:2\n", 85},
+        // A module that lists no camera source counts as no Nikon camera.
+        Situation{"AModuleWithoutACamera", 1, true, false, 1, true, false, false, false, testsupport::kCanonModel,
+                  "Canon:1 Nikon:0 total:1\n", 85}),
+    [](const ::testing::TestParamInfo<Situation>& info) { return info.param.name; });
+
+TEST_F(StartUp, WithACanonCameraFillsItsListsAndSendsEachCurrentValue) {
+  attach(1, false);
+  start();
 
   EXPECT_EQ(entries(Form1->ISO).size(), 24u);
   EXPECT_EQ(entries(Form1->ISO).front(), "Auto");
@@ -55,9 +100,12 @@ TEST_F(StartUp, WithACanonCameraSelectsCanonAndFillsItsLists) {
   EXPECT_EQ(canonWrites(kEdsPropWhiteBalance), std::vector<EdsUInt32>{0});
   EXPECT_EQ(canonWrites(kEdsPropEvfAFMode), std::vector<EdsUInt32>{2});
   EXPECT_EQ(imagesPerShot, 1);
+}
 
-  EXPECT_EQ(Form1->BatteryLevel->Value.get(), 85);
-  EXPECT_FALSE(Form1->Label4->Visible.get());
+TEST_F(StartUp, TheWindowStartsAsDesigned) {
+  attach(1, false);
+  start();
+
   EXPECT_EQ(Form1->transferprogress->Value.get(), 0);
   EXPECT_FALSE(Form1->Timer1->Enabled.get());
   EXPECT_EQ(Form1->Left.get(), 669);
@@ -69,23 +117,11 @@ TEST_F(StartUp, WithACanonCameraSelectsCanonAndFillsItsLists) {
   EXPECT_EQ(Form1->Label1->Text.get(), "");
   EXPECT_EQ(Form1->Label2->Text.get(), "");
   EXPECT_EQ(Form1->Label7->Text.get(), "");
-  EXPECT_TRUE(recordedDialogs().empty());
 }
 
-TEST_F(StartUp, WithANikonCameraSelectsNikonAndShowsItsOwnLists) {
+TEST_F(StartUp, WithANikonCameraFillsItsOwnLists) {
   attach(0, true);
   start();
-
-  EXPECT_FALSE(Form1->Canon->Enabled.get());
-  EXPECT_TRUE(Form1->Nikon->Enabled.get());
-  EXPECT_TRUE(Form1->Nikon->IsChecked.get());
-  EXPECT_FALSE(Form1->Both->Visible.get());
-  EXPECT_TRUE(theCamera->nikonSelected);
-  EXPECT_FALSE(theCamera->canonSelected);
-  EXPECT_EQ(Form1->Camera_Name->Text.get(), kNikonModel);
-  EXPECT_TRUE(Form1->ImageSize->Visible.get());
-  EXPECT_TRUE(Form1->Image_Size->Visible.get());
-  EXPECT_TRUE(Form1->LiveAFSub->Visible.get());
 
   EXPECT_EQ(entries(Form1->ISO).size(), 21u);
   EXPECT_EQ(selectedText(Form1->ISO), "100");
@@ -103,31 +139,16 @@ TEST_F(StartUp, WithANikonCameraSelectsNikonAndShowsItsOwnLists) {
   EXPECT_EQ(nikonSets(capCompression), std::vector<std::int64_t>{2});
   EXPECT_EQ(nikonSets(capImageSize), std::vector<std::int64_t>{0});
   EXPECT_EQ(nikonSets(capAFArea), std::vector<std::int64_t>{2});
-
-  EXPECT_EQ(Form1->BatteryLevel->Value.get(), 87);
-  EXPECT_FALSE(Form1->Label4->Visible.get());
 }
 
-TEST_F(StartUp, WithBothCamerasSelectsCanonAndShowsBoth) {
+TEST_F(StartUp, WithBothCamerasFillsOnlyTheCanonLists) {
   attach(1, true);
   start();
 
-  EXPECT_EQ(theCamera->cameraCount, 2);
-  EXPECT_TRUE(Form1->Canon->Enabled.get());
-  EXPECT_TRUE(Form1->Nikon->Enabled.get());
-  EXPECT_TRUE(Form1->Canon->IsChecked.get());
-  EXPECT_FALSE(Form1->Nikon->IsChecked.get());
-  EXPECT_TRUE(Form1->Both->Visible.get());
-  EXPECT_TRUE(Form1->Both->widget()->isVisible());
-  EXPECT_TRUE(theCamera->canonSelected);
-  EXPECT_FALSE(theCamera->nikonSelected);
-  EXPECT_EQ(Form1->Camera_Name->Text.get(), kCanonModel);
   EXPECT_EQ(selectedText(Form1->CompLevel), "Large JPEG Fine");
   EXPECT_EQ(entries(Form1->LiveAFMain).front(), "Live");
-  EXPECT_FALSE(Form1->Image_Size->Visible.get());
   // Nothing was sent to the Nikon camera's lists.
   EXPECT_TRUE(nikonSets(capIsoSensitivity).empty());
-  EXPECT_THAT(debugText(), ::testing::HasSubstr("Canon:1 Nikon:1 total:2\n"));
 }
 
 TEST_F(StartUp, ACanonCameraOnMainsPowerShowsACAndAFullBar) {
@@ -169,16 +190,6 @@ TEST_F(StartUp, WithoutACameraReportsTheLookupFailureAndEnds) {
   EXPECT_EQ(EdsSimPropertyWriteCount(), 0);
   EXPECT_EQ(EdsSimCommandCount(), 0);
   EXPECT_EQ(imagesPerShot, 0);
-}
-
-// A module that lists no camera source counts as no Nikon camera.
-TEST_F(StartUp, AModuleWithoutACameraCountsAsNone) {
-  attach(1, true);
-  nikon.SetCameraPresent(0);
-  start();
-  EXPECT_EQ(theCamera->cameraCount, 1);
-  EXPECT_FALSE(Form1->Nikon->Enabled.get());
-  EXPECT_FALSE(Form1->Both->Visible.get());
 }
 
 }  // namespace

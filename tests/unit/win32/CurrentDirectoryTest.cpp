@@ -2,17 +2,19 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "unit/win32/TempFolder.h"
+#include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 
 namespace {
 
 TEST(CurrentDirectoryTest, FollowsTheWindowsBufferRule) {
-  TempFolder folder;
+  const testsupport::ScratchDirectory scratch{"win32-test", testsupport::ScratchDirectory::Current::stayOutside};
+  const std::filesystem::path folder{scratch.path()};
   const std::string previous = std::filesystem::current_path().string();
-  std::filesystem::current_path(folder.path());
+  std::filesystem::current_path(folder);
   const std::string expected = std::filesystem::current_path().string();
 
   char buffer[MAX_PATH] = {};

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "unit/win32/TempFolder.h"
+#include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -20,9 +20,10 @@ TEST(DynamicLibraryTest, LoadsAndFindsAnExportedFunction) {
 }
 
 TEST(DynamicLibraryTest, BackslashPathInTheCurrentFolder) {
-  TempFolder folder;
-  std::filesystem::copy_file(TEST_PLUGIN_PATH, folder.path() / "Plugin.md3");
-  const std::string windowsPath = folder.path().string() + "\\Plugin.md3";
+  const testsupport::ScratchDirectory scratch{"win32-test", testsupport::ScratchDirectory::Current::stayOutside};
+  const std::filesystem::path folder{scratch.path()};
+  std::filesystem::copy_file(TEST_PLUGIN_PATH, folder / "Plugin.md3");
+  const std::string windowsPath = folder.string() + "\\Plugin.md3";
   HMODULE module = LoadLibraryA(windowsPath.c_str());
   ASSERT_NE(module, nullptr);
   EXPECT_NE(GetProcAddress(module, "testPluginAnswer"), nullptr);
@@ -30,10 +31,11 @@ TEST(DynamicLibraryTest, BackslashPathInTheCurrentFolder) {
 }
 
 TEST(DynamicLibraryTest, MissingFileOrNotALibraryGivesNone) {
-  TempFolder folder;
-  std::ofstream(folder.path() / "fake.md3") << "this is not a shared object";
-  EXPECT_EQ(LoadLibraryA((folder.path() / "fake.md3").c_str()), nullptr);
-  EXPECT_EQ(LoadLibraryA((folder.path() / "absent.md3").c_str()), nullptr);
+  const testsupport::ScratchDirectory scratch{"win32-test", testsupport::ScratchDirectory::Current::stayOutside};
+  const std::filesystem::path folder{scratch.path()};
+  std::ofstream(folder / "fake.md3") << "this is not a shared object";
+  EXPECT_EQ(LoadLibraryA((folder / "fake.md3").c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder / "absent.md3").c_str()), nullptr);
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "testPluginAnswer"), nullptr);
   EXPECT_EQ(FreeLibrary(nullptr), FALSE);

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "unit/win32/TempFolder.h"
+#include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -24,23 +25,24 @@ class FileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"zeta.md3", "Type0021.md3", "alpha.md3", "notes.txt", "a1.md3x", "ab.md3"})
-      std::ofstream(folder.path() / name) << "x";
+      std::ofstream(folder / name) << "x";
   }
-  TempFolder folder;
+  const testsupport::ScratchDirectory scratch{"win32-test", testsupport::ScratchDirectory::Current::stayOutside};
+  const std::filesystem::path folder{scratch.path()};
 };
 
 TEST_F(FileSearchTest, StarPatternWithABackslashSeparatorInSortedOrder) {
-  EXPECT_EQ(search(folder.path().string() + "\\*.md3"),
+  EXPECT_EQ(search(folder.string() + "\\*.md3"),
             (std::vector<std::string>{"Type0021.md3", "ab.md3", "alpha.md3", "zeta.md3"}));
 }
 
 TEST_F(FileSearchTest, QuestionMarkMatchesOneCharacter) {
-  EXPECT_EQ(search(folder.path().string() + "/a?.md3"), (std::vector<std::string>{"ab.md3"}));
+  EXPECT_EQ(search(folder.string() + "/a?.md3"), (std::vector<std::string>{"ab.md3"}));
 }
 
 TEST_F(FileSearchTest, NoMatchAndMissingFolderFindNothing) {
-  EXPECT_TRUE(search(folder.path().string() + "/*.dll").empty());
-  EXPECT_TRUE(search(folder.path().string() + "/missing/*.md3").empty());
+  EXPECT_TRUE(search(folder.string() + "/*.dll").empty());
+  EXPECT_TRUE(search(folder.string() + "/missing/*.md3").empty());
   WIN32_FIND_DATAA found;
   EXPECT_EQ(FindNextFileA(INVALID_HANDLE_VALUE, &found), FALSE);
   EXPECT_EQ(FindClose(INVALID_HANDLE_VALUE), FALSE);

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -54,10 +54,10 @@ TEST_F(CaptureTest, APictureToFileLandsInTheFirstNumberedFile) {
   EXPECT_EQ(readFile("Image001.jpg"), lastDelivered());
   EXPECT_EQ(readFile("Image001.jpg").substr(0, 2), "\xFF\xD8");
 
-  const auto saveMedia = setRecordsOf(capSaveMedia);
+  const auto saveMedia = nikonSets(sim, capSaveMedia);
   ASSERT_EQ(saveMedia.size(), 1u);
   EXPECT_EQ(saveMedia[0].value, 1);
-  EXPECT_EQ(startRecordsOf(capCapture).size(), 1u);
+  EXPECT_EQ(nikonStarts(sim, capCapture).size(), 1u);
   EXPECT_EQ(sleepCount(800), 1);
   EXPECT_THAT(out, HasSubstr("0. Exit\nSelect (1, 0)\n>"));
   // The item's add-child events opened its data objects before the capture looked for them.
@@ -91,7 +91,7 @@ TEST_F(CaptureTest, NoPictureExpectedMeansNothingIsFetched) {
   imagesPerShot = 0;
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 1);
-  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+  EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
   EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
 }
 
@@ -102,7 +102,7 @@ TEST_F(CaptureTest, TwoPicturesPerShotAreFetchedInTwoPasses) {
   EXPECT_EQ(camera->captureSucceeded, 1);
   EXPECT_STREQ(savedFileNames[0], "Image001.nef");
   EXPECT_STREQ(savedFileNames[1], "Image001.jpg");
-  EXPECT_EQ(startRecordsOf(capAcquire).size(), 2u);
+  EXPECT_EQ(nikonStarts(sim, capAcquire).size(), 2u);
   EXPECT_THAT(out, HasSubstr("0. Exit\nSelect (1-2, 0)\n>"));
 }
 
@@ -151,7 +151,7 @@ TEST_F(CaptureTest, AFailedReleaseIsACaptureError) {
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
   EXPECT_THAT(debugText(), HasSubstr("cature error\n"));
-  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+  EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
 }
 
 TEST_F(CaptureTest, AFailedSaveMediaSettingIsOnlyReported) {
@@ -181,7 +181,7 @@ TEST_F(CaptureTest, AnItemWithoutImageDataEndsAsCaptureError) {
   sim.SetItemDataTypes(dataKindThumbnail);
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
-  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
+  EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
 }
 
 TEST_F(CaptureTest, ADeliveryThatNeverArrivesEndsAsCaptureError) {
@@ -210,9 +210,9 @@ TEST_F(CaptureTest, AQuitEndsTheWaitForTheDelivery) {
 
 TEST_F(CaptureTest, TheTwoCameraHalvesReleaseThenFetch) {
   camera->releaseForBoth();
-  EXPECT_EQ(startRecordsOf(capCaptureNoWait).size(), 1u);
-  EXPECT_TRUE(startRecordsOf(capAcquire).empty());
-  EXPECT_EQ(setRecordsOf(capSaveMedia).size(), 1u);
+  EXPECT_EQ(nikonStarts(sim, capCaptureNoWait).size(), 1u);
+  EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
+  EXPECT_EQ(nikonSets(sim, capSaveMedia).size(), 1u);
 
   // As the Canon capture to file leaves them.
   fileto = 1;

@@ -56,7 +56,7 @@ TEST_F(SessionTest, StartUpOpensTheModuleAndTheFirstSource) {
 
 TEST_F(SessionTest, ModuleModeIsSetToOneWhenTheModuleOffersIt) {
   openCamera();
-  const auto sets = setRecordsOf(kNkMAIDCapability_ModuleMode);
+  const auto sets = nikonSets(sim, kNkMAIDCapability_ModuleMode);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].objectType, objectModule);
   EXPECT_EQ(sets[0].dataType, typeUnsigned);
@@ -66,7 +66,7 @@ TEST_F(SessionTest, ModuleModeIsSetToOneWhenTheModuleOffersIt) {
 TEST_F(SessionTest, WithoutModuleModeNothingIsSetAndStartUpGoesOn) {
   sim.RemoveCapability(objectModule, kNkMAIDCapability_ModuleMode);
   NikonCamera& nikon = openCamera();
-  EXPECT_TRUE(setRecordsOf(kNkMAIDCapability_ModuleMode).empty());
+  EXPECT_TRUE(nikonSets(sim, kNkMAIDCapability_ModuleMode).empty());
   EXPECT_EQ(nikon.nikonPresent, 1);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // How commands complete: inside the call, after a number of polls, never, or with failing polls;
 // and failures injected into single commands.
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -171,7 +171,7 @@ class SetterTest : public ListsTest, public ::testing::WithParamInterface<Setter
 TEST_P(SetterTest, SendsTheIndex) {
   EXPECT_TRUE((*camera.*GetParam().set)(2));
   EXPECT_EQ(sim.GetValue(GetParam().capability), 2);
-  const auto sets = setRecordsOf(GetParam().capability);
+  const auto sets = nikonSets(sim, GetParam().capability);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].objectType, objectSource);
   EXPECT_EQ(sets[0].dataType, typeUnsigned);
@@ -239,7 +239,7 @@ TEST_F(ListsTest, AnAFModeListOfTheWrongTypeIsNotRead) {
 
 TEST_F(ListsTest, SetAFModeSendsTheIndexAsEnumerationValue) {
   EXPECT_TRUE(camera->setAFMode(2));
-  const auto sets = setRecordsOf(capAFMode);
+  const auto sets = nikonSets(sim, capAFMode);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].dataType, typeEnumRef);
   EXPECT_EQ(sets[0].value, 2);
@@ -253,7 +253,7 @@ TEST_F(ListsTest, TheAFAreaIsReadAndSet) {
   EXPECT_THAT(debugText(), HasSubstr("nofafarea:3 afareainde:2\n"));
   EXPECT_TRUE(camera->setAFArea(1));
   EXPECT_EQ(sim.GetValue(capAFArea), 1);
-  const auto sets = setRecordsOf(capAFArea);
+  const auto sets = nikonSets(sim, capAFArea);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].dataType, typeUnsigned);
 }
@@ -288,7 +288,7 @@ TEST_F(ListsTest, ContrastFocusRunsWhileLiveViewRuns) {
   camera->startLiveView();
   liveViewOn = 1;
   camera->contrastAF();
-  const auto sets = setRecordsOf(capContrastAF);
+  const auto sets = nikonSets(sim, capContrastAF);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].dataType, typeUnsigned);
   EXPECT_EQ(sets[0].value, 0);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

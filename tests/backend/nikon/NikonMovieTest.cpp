@@ -113,7 +113,7 @@ TEST_F(MovieTest, CtrlCCancelsAndKeepsThePartialFile) {
   // Ctrl+C arrives while the first piece is on its way: only the pieces wait for a poll.
   sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
   sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
-  onSleep = [&](DWORD) {
+  run->onSleep = [&](DWORD) {
     if (cancelRequested == 0) win32::raiseConsoleCtrlEvent(CTRL_C_EVENT);
   };
   stopMovie();

@@ -1,7 +1,7 @@
 // Opening and closing the object tree, and the add-child events that announce its objects.
 #include <algorithm>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

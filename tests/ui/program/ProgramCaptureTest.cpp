@@ -76,8 +76,9 @@ TEST_F(Capture, ToFileWithOneFileShowsItsNameInLabel2) {
   EXPECT_EQ(Form1->Label2->Text.get(), files[0]);
   EXPECT_EQ(Form1->Label7->Text.get(), "");
   EXPECT_EQ(Form1->Label1->Text.get(), "") << "a capture to file leaves Label1 alone";
-  const std::int64_t size = EdsSimGetCardFile(0, files[0].c_str(), nullptr, 0);
-  EXPECT_EQ(static_cast<std::int64_t>(testsupport::readFile(files[0]).size()), size);
+  const std::optional<std::string> onCard = testsupport::canonCardFile(files[0]);
+  ASSERT_TRUE(onCard.has_value());
+  EXPECT_EQ(testsupport::readFile(files[0]).size(), onCard->size());
 }
 
 // With two files per shot the Canon download fills the second slot first.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "sim/maid/ModuleTest.h"
+#include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ TEST_F(MaidHelpersTest, ACommandCompletingInsideTheCallIsNotPolled) {
   std::int32_t level = 0;
   EXPECT_TRUE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
   EXPECT_EQ(level, 87);
-  EXPECT_EQ(sleeps.size(), 0u);
+  EXPECT_EQ(sleeps().size(), 0u);
 }
 
 TEST_F(MaidHelpersTest, AWaitPollsEveryTenMillisecondsUntilTheCompletion) {
@@ -47,7 +47,7 @@ TEST_F(MaidHelpersTest, AWaitPollsEveryTenMillisecondsUntilTheCompletion) {
   std::int32_t level = 0;
   EXPECT_TRUE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
   EXPECT_EQ(level, 87);
-  EXPECT_EQ(sleeps, (std::vector<DWORD>{10, 10, 10}));
+  EXPECT_EQ(sleeps(), (std::vector<DWORD>{10, 10, 10}));
 }
 
 TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
@@ -55,7 +55,7 @@ TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
   sim.SetPollError(resultUnexpectedError);
   std::int32_t level = 0;
   getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level));
-  EXPECT_EQ(sleeps.size(), 0u) << "no sleep after the failing poll";
+  EXPECT_EQ(sleeps().size(), 0u) << "no sleep after the failing poll";
 }
 
 TEST_F(MaidHelpersTest, ACommandThatNeverCompletesFailsAtTheLimit) {
@@ -121,7 +121,7 @@ TEST_F(MaidHelpersTest, StartProcessAndWaitNeedsTheCapability) {
   sim.FailCommand(commandStart, capCapture, resultDeviceBusy, 1);
   EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
   EXPECT_TRUE(startProcessAndWait(camera->sourceRecord, capCapture));
-  EXPECT_EQ(startRecordsOf(capCapture).size(), 1u);
+  EXPECT_EQ(nikonStarts(sim, capCapture).size(), 1u);
 }
 
 TEST_F(MaidHelpersTest, AStartThatNeverCompletesFailsAtTheLimit) {

@@ -1,0 +1,71 @@
+#include "support/ProgramRun.h"
+
+#include "canon/CanonCamera.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/MaidTree.h"
+#include "shared/TransferState.h"
+#include "support/ProgramState.h"
+#include "win32/Win32.h"
+
+namespace testsupport {
+
+namespace {
+
+// A wait a test lets run out ends soon; the program's own limits are minutes.
+void setWaitLimits(std::uint32_t milliseconds, std::uint32_t commandPolls) {
+  CanonCamera::captureWaitLimitMs = milliseconds;
+  NikonWaitLimits::commandPolls = commandPolls;
+  NikonWaitLimits::itemWaitMs = milliseconds;
+  NikonWaitLimits::deliveryWaitMs = milliseconds;
+  NikonWaitLimits::emptyMoviePieces = 1000;
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun() {
+  resetProgramState();
+  win32::resetMessageQueue();
+  win32::setDebugSink([this](const char* text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    debug_ += text;
+  });
+  win32::setSleepHook([this](DWORD milliseconds) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      sleeps_.push_back(milliseconds);
+    }
+    if (onSleep) onSleep(milliseconds);
+  });
+  setWaitLimits(2000, 500);
+}
+
+ProgramRun::~ProgramRun() {
+  resetProgramState();
+  win32::setSleepHook({});
+  win32::setDebugSink({});
+  setTransferProgressDisplay({});
+  win32::resetMessageQueue();
+  setWaitLimits(60000, 60000);
+}
+
+std::string ProgramRun::debugText() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return debug_;
+}
+
+std::vector<DWORD> ProgramRun::sleeps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sleeps_;
+}
+
+void ProgramRun::clearDebug() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  debug_.clear();
+}
+
+void ProgramRun::clearSleeps() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  sleeps_.clear();
+}
+
+}  // namespace testsupport

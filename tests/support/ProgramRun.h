@@ -1,0 +1,38 @@
+// What every test of the program's own code sets up around it: the shared state as at start-up,
+// an empty message queue, short waits, and the debug output and sleeps recorded instead of
+// written or slept. All of it is put back when the object goes (the shared state reset again,
+// so that a live view image still held is released).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "win32/Win32.h"
+
+namespace testsupport {
+
+class ProgramRun {
+ public:
+  ProgramRun();
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // The back ends write from their own threads too.
+  std::string debugText() const;
+  std::vector<DWORD> sleeps() const;
+  void clearDebug();
+  void clearSleeps();
+
+  // Runs at every sleep the code requests (after it was recorded).
+  std::function<void(DWORD)> onSleep;
+
+ private:
+  mutable std::mutex mutex_;
+  std::string debug_;
+  std::vector<DWORD> sleeps_;
+};
+
+}  // namespace testsupport
