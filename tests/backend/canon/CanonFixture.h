@@ -13,6 +13,7 @@
 
 #include "EdsSim.h"
 #include "ScratchDirectory.h"
+#include "StandaloneBackEnd.h"
 #include "canon/CanonCamera.h"
 #include "platform/win32/Win32.h"
 
@@ -40,7 +41,7 @@ class CanonFixture : public ::testing::Test {
   static std::vector<std::string> filesIn(const std::filesystem::path& dir);
 
   std::optional<testsupport::ScratchDirectory> scratch;
-  std::optional<CanonCamera> camera;
+  std::optional<StandaloneBackEnd<CanonCamera>> camera;
   std::filesystem::path outerDir;  // parent of the working directory
   std::filesystem::path workDir;   // the current directory during the test
 

@@ -14,6 +14,7 @@
 #include "Files.h"
 #include "MaidModule.h"
 #include "ScratchDirectory.h"
+#include "StandaloneBackEnd.h"
 #include "nikon/NikonCamera.h"
 #include "sim/maid/MaidSim.h"
 
@@ -56,7 +57,7 @@ class NikonTest : public ::testing::Test {
   ScratchDirectory directory{"nikon-test"};
   testsupport::MaidSimulator simulator;
   MaidSimApi& sim = simulator.api;
-  std::optional<NikonCamera> camera;
+  std::optional<StandaloneBackEnd<NikonCamera>> camera;
   std::string constructorStdout;
   std::string debugOutput;
   std::vector<DWORD> sleeps;

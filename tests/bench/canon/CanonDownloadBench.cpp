@@ -18,6 +18,7 @@
 
 #include "EdsSim.h"
 #include "RatioReport.h"
+#include "StandaloneBackEnd.h"
 #include "camera/TransferState.h"
 #include "canon/CanonCamera.h"
 #include "platform/win32/Win32.h"
@@ -28,7 +29,7 @@ constexpr EdsUInt32 kLargeCr2 = 0x0064FF0F;
 constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
 
 struct Setup {
-  std::optional<CanonCamera> camera;
+  std::optional<StandaloneBackEnd<CanonCamera>> camera;
   std::string rawName;
   std::vector<char> raw;
   std::string jpegName;

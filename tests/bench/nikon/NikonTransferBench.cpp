@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReport.h"
+#include "StandaloneBackEnd.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ struct Setup {
   std::string directory;
   HMODULE module = nullptr;
   MaidSimApi sim{};
-  std::optional<NikonCamera> camera;
+  std::optional<StandaloneBackEnd<NikonCamera>> camera;
   std::vector<char> nef;
   std::vector<char> movie;
 };
