@@ -15,6 +15,7 @@
 #include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
 #include "support/SimRecords.h"
+#include "support/StandaloneBackEnd.h"
 #include "win32/Win32.h"
 
 using testsupport::canonCommands;
@@ -43,7 +44,7 @@ class CanonFixture : public ::testing::Test {
 
   std::optional<testsupport::ScratchDirectory> scratch;
   std::optional<testsupport::ProgramRun> run;
-  std::optional<CanonCamera> camera;
+  std::optional<StandaloneBackEnd<CanonCamera>> camera;
   std::filesystem::path outerDir;  // parent of the working directory
   std::filesystem::path workDir;   // the current directory during the test
 };

@@ -18,6 +18,7 @@
 #include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
 #include "support/SimRecords.h"
+#include "support/StandaloneBackEnd.h"
 #include "win32/Win32.h"
 
 namespace nikontest {
@@ -59,7 +60,7 @@ class NikonTest : public ::testing::Test {
   std::optional<testsupport::ProgramRun> run;
   testsupport::MaidSimulator simulator;
   MaidSimApi& sim = simulator.api;
-  std::optional<NikonCamera> camera;
+  std::optional<StandaloneBackEnd<NikonCamera>> camera;
   std::string constructorStdout;
 };
 

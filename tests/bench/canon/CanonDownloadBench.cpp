@@ -23,6 +23,7 @@
 #include "support/ScratchDirectory.h"
 #include "support/SimRecords.h"
 #include "support/SimulatedCameras.h"
+#include "support/StandaloneBackEnd.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr EdsUInt32 kLargeCr2 = 0x0064FF0F;
 constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
 
 struct Setup {
-  std::optional<CanonCamera> camera;
+  std::optional<StandaloneBackEnd<CanonCamera>> camera;
   std::string rawName;
   std::vector<char> raw;
   std::string jpegName;

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioReport.h"
+#include "support/StandaloneBackEnd.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,7 @@ struct Setup {
   std::optional<testsupport::ScratchDirectory> directory;
   testsupport::MaidSimulator simulator;
   MaidSimApi& sim = simulator.api;
-  std::optional<NikonCamera> camera;
+  std::optional<StandaloneBackEnd<NikonCamera>> camera;
   std::vector<char> nef;
   std::vector<char> movie;
 };

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr EdsUInt32 kRawOnly = 0x0064FF0F;
-
 using Capture = ProgramTest;
 
 QImage placeholder() {
