@@ -1,6 +1,7 @@
 #include "backend/canon/CanonFixture.h"
 
 #include "canon/CanonState.h"
+#include "canon/DownloadWait.h"
 #include "shared/TransferState.h"
 #include "support/Files.h"
 #include "win32/Win32.h"
@@ -10,6 +11,8 @@ void CanonFixture::SetUp() {
   EdsSimSetNoDelays();
   EdsSimSetImageScale(20);
   win32::resetMessageQueue();
+  // A failed download of an earlier test would end this test's waits.
+  canon::clearDownloadFailure();
   win32::setDebugSink([this](const char* text) {
     std::lock_guard<std::mutex> lock(mutex_);
     debug_ += text;
