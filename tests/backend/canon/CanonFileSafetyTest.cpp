@@ -175,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
 
+// A real small file system that fills up during the capture: the picture stays on the camera,
+// and once there is room again the next capture saves a whole file.
+TEST_F(CanonFileSafetyTest, ADiskThatFillsDuringTheCaptureFailsItAndTheNextSucceeds) {
+  testsupport::SmallTmpfs disk(workDir.string(), 2 * 1024 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << "mounting is not permitted here: " << testsupport::mountingRefused();
+  ASSERT_EQ(EdsSimSetImageScale(4), kEdsOk);  // pictures of some hundred kilobytes
+  // Leaves about 16 KiB free.
+  const std::string filler(2 * 1024 * 1024 - 16 * 1024, 'f');
+  testsupport::writeFile("filler", filler);
+  ASSERT_EQ(fs::file_size("filler"), filler.size()) << "the filler must fit";
+
+  camera->captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_STREQ(savedFileNames[0], "");
+  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{"filler"});
+  ASSERT_EQ(objectEvents().size(), 1u);
+  const std::string first = objectEvents()[0].fileName;
+  EXPECT_GT(cardFile(first.c_str()).size(), 16u * 1024) << "the picture is larger than the room left";
+  EXPECT_EQ(EdsSimCameraHoldsFile(0, first.c_str()), 1);
+
+  fs::remove("filler");
+  clearRecords();
+  camera->captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(checkOneCompleteCopyEach({}).size(), 1u);
+}
+
 TEST_F(CanonFileSafetyTest, AMovieThatCannotBeSavedStaysOnTheCamera) {
   camera->startMovie();
   win32::setWriteLimit(4096);
