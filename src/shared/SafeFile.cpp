@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -17,7 +18,10 @@ constexpr std::size_t kLongestName = 255;
 std::atomic<unsigned> temporaryCounter{0};
 
 std::string temporaryNameFor(unsigned serial) {
-  return kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial) + kTemporarySuffix;
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%ld-%u%s", kTemporaryPrefix, static_cast<long>(::getpid()), serial,
+                kTemporarySuffix);
+  return name;
 }
 
 bool nameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
@@ -91,7 +95,9 @@ std::string numberedVariant(const std::string& name, unsigned attempt) {
   if (attempt <= 1) return name;
   const std::size_t dot = name.rfind('.');
   const std::size_t stemLength = dot == std::string::npos || dot == 0 ? name.size() : dot;
-  const std::string number = "-" + std::to_string(attempt);
+  // Built by appending: GCC 12 warns wrongly about prepending to a temporary string at -O3.
+  std::string number = "-";
+  number += std::to_string(attempt);
   const std::string extension = name.substr(stemLength);
   std::string stem = name.substr(0, stemLength);
   const std::size_t room = kLongestName - std::min(kLongestName, number.size() + extension.size());
