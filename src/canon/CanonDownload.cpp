@@ -132,4 +132,4 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
 }
 
 // A failed download also ends the wait for it: nothing more will come.
-std::int32_t CanonCamera::isDownloadDone() { return downloadDone != 0 || canon::downloadFailed() ? 1 : 0; }
+std::int32_t CanonCamera::isDownloadDone() { return canon::downloadFailed() && downloadDone == 0 ? 1 : downloadDone; }
