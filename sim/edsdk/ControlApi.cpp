@@ -277,6 +277,14 @@ EDS_SIM_EXPORT std::int64_t EdsSimGetCardFile(int camera, const char* name, void
   });
 }
 
+EDS_SIM_EXPORT int EdsSimCameraHoldsFile(int camera, const char* name) {
+  if (!validCamera(camera) || name == nullptr) return 0;
+  return library().locked([&](LibraryState& state) {
+    const edsdk_sim::CardFile* file = cameraIn(state, camera).card.findByName(name);
+    return file != nullptr && file->location != edsdk_sim::FileLocation::Transferred ? 1 : 0;
+  });
+}
+
 EDS_SIM_EXPORT int EdsSimCardFileCount(int camera) {
   if (!validCamera(camera)) return 0;
   return library().locked([camera](LibraryState& state) { return cameraIn(state, camera).card.countOnCard(); });

@@ -178,5 +178,8 @@ int EdsSimOpenStreamCount(void);
 std::int64_t EdsSimGetCardFile(int camera, const char* name, void* buffer, std::uint64_t bufferSize);
 // Files currently on the card (not those only transferred to the PC).
 int EdsSimCardFileCount(int camera);
+// 1 when the camera still holds its own copy of the file: on the card, or waiting in the camera
+// for the PC (the PC has not confirmed it with EdsDownloadComplete); 0 when it has none.
+int EdsSimCameraHoldsFile(int camera, const char* name);
 
 }  // extern "C"

@@ -1,26 +1,16 @@
 // Memory and file streams.
 #include "edsdk/Stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 
 namespace edsdk_sim {
 namespace {
 
-// Dispositions and access modes of EdsCreateFileStream, as open(2) flags.
-constexpr int kDispositionFlags[] = {
-    O_CREAT | O_EXCL,   // 0: create new
-    O_CREAT | O_TRUNC,  // 1: create always
-    0,                  // 2: open existing
-    O_CREAT,            // 3: open always
-    O_TRUNC,            // 4: truncate existing
-};
-constexpr int kAccessFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+// Dispositions and access modes of EdsCreateFileStream, as the Windows file calls take them:
+// the library writes its files through the same calls as on Windows.
+constexpr DWORD kDispositions[] = {CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING};
+constexpr DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
 
 }  // namespace
 
@@ -44,41 +34,44 @@ EdsError MemoryStream::truncate() {
 
 std::unique_ptr<FileStream> FileStream::open(const std::string& path, EdsUInt32 disposition, EdsUInt32 access,
                                              EdsError& error) {
-  if (disposition >= std::size(kDispositionFlags) || access >= std::size(kAccessFlags)) {
+  if (disposition >= std::size(kDispositions) || access >= std::size(kAccess)) {
     error = kEdsErrInvalidParameter;
     return nullptr;
   }
-  const int fd = ::open(path.c_str(), kDispositionFlags[disposition] | kAccessFlags[access] | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  HANDLE file = CreateFileA(path.c_str(), kAccess[access], FILE_SHARE_READ, nullptr, kDispositions[disposition],
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     error = kEdsErrFileOpen;
     return nullptr;
   }
-  struct stat info {};
-  const std::uint64_t length = ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  LARGE_INTEGER length;
   // Writes append, as the library's streams do after opening.
-  ::lseek(fd, 0, SEEK_END);
+  if (!GetFileSizeEx(file, &length) || !SetFilePointerEx(file, LARGE_INTEGER{0}, nullptr, FILE_END)) {
+    CloseHandle(file);
+    error = kEdsErrFileOpen;
+    return nullptr;
+  }
   error = kEdsOk;
-  return std::unique_ptr<FileStream>(new FileStream(fd, length));
+  return std::unique_ptr<FileStream>(new FileStream(file, static_cast<std::uint64_t>(length.QuadPart)));
 }
 
-FileStream::~FileStream() { ::close(fd_); }
+FileStream::~FileStream() { CloseHandle(file_); }
 
 EdsError FileStream::write(const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return kEdsErrFileWrite;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-    length_ += static_cast<std::uint64_t>(written);
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD written = 0;
+    const BOOL complete = WriteFile(file_, data, piece, &written, nullptr);
+    length_ += written;
+    if (!complete) return kEdsErrFileWrite;
+    data += piece;
+    size -= piece;
   }
   return kEdsOk;
 }
 
 EdsError FileStream::truncate() {
-  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) return kEdsErrFileWrite;
+  if (!SetFilePointerEx(file_, LARGE_INTEGER{0}, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) return kEdsErrFileWrite;
   length_ = 0;
   return kEdsOk;
 }

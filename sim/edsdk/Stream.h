@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edsdk/EdsApi.h"
+#include "win32/Win32.h"
 
 namespace edsdk_sim {
 
@@ -65,8 +66,8 @@ class FileStream final : public Stream {
   bool inMemory() const override { return false; }
 
  private:
-  explicit FileStream(int fd, std::uint64_t length) : fd_(fd), length_(length) {}
-  int fd_;
+  FileStream(HANDLE file, std::uint64_t length) : file_(file), length_(length) {}
+  HANDLE file_;
   std::uint64_t length_;
 };
 

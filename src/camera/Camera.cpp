@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shared/SafeFile.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -10,6 +11,8 @@ Camera::Camera() {
   nikonSelected = false;
   canonSelected = false;
   OutputDebugStringA("Camera constructor called\n");
+  // Before either back end can write: what a killed run left half written is not a picture.
+  removeLeftoverTemporaryFiles();
   cameraCount = canonPresent + nikonPresent;
   char line[80];
   std::snprintf(line, sizeof line, "Canon:%d Nikon:%d total:%d\n", canonPresent, nikonPresent, cameraCount);

@@ -12,8 +12,11 @@
 
 namespace {
 
-// The quit message ends the wait as a finished capture; only a wait that stopped moving fails.
-std::int32_t waitResult(canon::WaitEnd end) { return end == canon::WaitEnd::noProgress ? 0 : 1; }
+// The quit message ends the wait as a finished capture; a wait that stopped moving or a failed
+// download fails it.
+std::int32_t waitResult(canon::WaitEnd end) {
+  return end == canon::WaitEnd::noProgress || end == canon::WaitEnd::downloadFailed ? 0 : 1;
+}
 
 }  // namespace
 
@@ -27,6 +30,7 @@ void CanonCamera::captureToMemory() {
     std::puts("can't setup saveto target to host");
   if (EdsSetCapacity(camera, canon::kHostCapacity) != kEdsOk) OutputDebugStringA("can't setup host capacity \n");
   downloadDone = 0;
+  canon::clearDownloadFailure();
   if (EdsSendCommand(camera, kEdsCmdTakePicture, 0) != kEdsOk) {
     OutputDebugStringA("can't takepicture\n");
     return;
@@ -44,6 +48,7 @@ void CanonCamera::captureToFile() {
     OutputDebugStringA("can't setup saveto target to host\n");
   fileto = 1;
   downloadDone = 0;
+  canon::clearDownloadFailure();
   if (EdsSetCapacity(camera, canon::kHostCapacity) != kEdsOk) OutputDebugStringA("set size of host error\n");
   const EdsError result = EdsSendCommand(camera, kEdsCmdTakePicture, 0);
   if (result != kEdsOk) {

@@ -2,6 +2,7 @@
 // the current directory as `fileto` says.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "canon/CanonCamera.h"
 #include "canon/CanonDownload.h"
@@ -9,6 +10,7 @@
 #include "canon/DownloadWait.h"
 #include "canon/SafeFileName.h"
 #include "shared/DiagnosticText.h"
+#include "shared/SafeFile.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -42,6 +44,17 @@ void deliverFromMemory(EdsStreamRef stream) {
   deliveredStream = stream;
 }
 
+// Closes the library's file and gives it its name once it is on the disk with the item's size.
+// The name taken (the camera's, or a numbered variant when that is taken) becomes `fname`.
+bool keepFile(SafeFile& file, EdsStreamRef& stream, EdsUInt64 size, const char* name) {
+  EdsRelease(stream);
+  stream = nullptr;
+  std::string finalName;
+  if (!file.finish(size, nameOrNumberedVariant(name), finalName)) return false;
+  copyText(fname, finalName.c_str(), finalName.size() + 1);
+  return true;
+}
+
 void recordSavedName() {
   --imagesPending;
   // A shot that brings more files than expected must not write outside the two rows.
@@ -73,13 +86,20 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   OutputDebugStringA("downloadImage called\n");
   EdsStreamRef stream = nullptr;
   EdsDirectoryItemInfo info = {};
+  // The library writes into a fresh hidden file of ours; the file takes its name only once it is
+  // whole on the disk.
+  SafeFile file;
+  char wholeName[canon::kFileNameSize] = {};
   if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
     if (fileto) {
       // The camera's name is outside input: only its plain base name is created here.
-      canon::safeBaseName(info.fileName, sizeof info.fileName, fname, sizeof fname);
-      EdsCreateFileStream(fname, kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
+      canon::safeBaseName(info.fileName, sizeof info.fileName, wholeName, sizeof wholeName);
+      copyText(fname, wholeName);
+      if (file.begin()) {
+        EdsCreateFileStream(file.temporaryName().c_str(), kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
+      }
       debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),
-                         info.fileName, fname);
+                  info.fileName, fname);
     } else {
       EdsCreateMemoryStream(0, &stream);
     }
@@ -90,26 +110,26 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
       kEdsOk) {
     OutputDebugStringA("EdsCreatexxxxStream error\n");
   } else if (EdsDownload(item, info.size, stream) == kEdsOk) {
-    downloaded = true;
-    const EdsError completion = EdsDownloadComplete(item);
-    if (completion == kEdsOk) {
-      OutputDebugStringA("downloadImage completed\n");
-    } else {
-      debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
-      OutputDebugStringA("download not complete\n");
+    downloaded = !fileto || keepFile(file, stream, info.size, wholeName);
+    if (downloaded) {
+      const EdsError completion = EdsDownloadComplete(item);
+      if (completion == kEdsOk) {
+        OutputDebugStringA("downloadImage completed\n");
+      } else {
+        debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
+        OutputDebugStringA("download not complete\n");
+      }
+      recordSavedName();
     }
-    recordSavedName();
   }
 
   if (!fileto) deliverFromMemory(stream);
-  if (movieMode) EdsDeleteDirectoryItem(item);
-  if (fileto && stream != nullptr) {
-    EdsRelease(stream);
-    // The stream created the file under the camera's name: without the download it would be
-    // left empty or cut short, looking like the picture.
-    if (!downloaded) std::remove(fname);
-  }
+  // The camera keeps its copy of a movie until the PC holds the whole file.
+  if (movieMode && downloaded) EdsDeleteDirectoryItem(item);
+  if (fileto && stream != nullptr) EdsRelease(stream);
+  if (!downloaded) canon::noteDownloadFailed();
   canon::noteTransferProgress();
 }
 
-std::int32_t CanonCamera::isDownloadDone() { return downloadDone; }
+// A failed download also ends the wait for it: nothing more will come.
+std::int32_t CanonCamera::isDownloadDone() { return canon::downloadFailed() && downloadDone == 0 ? 1 : downloadDone; }

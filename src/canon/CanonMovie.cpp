@@ -1,6 +1,7 @@
 // Canon focusing cycle and movie recording; the movie file arrives as an object event.
 #include "canon/CanonCamera.h"
 #include "canon/CanonState.h"
+#include "canon/DownloadWait.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -31,6 +32,7 @@ void CanonCamera::startMovie() {
   fileto = 1;
   imagesPerShot = 1;
   downloadDone = 0;
+  canon::clearDownloadFailure();
   imagesPending = 1;
   const EdsUInt32 record = kEdsRecordStart;
   if (EdsSetPropertyData(camera, kEdsPropRecord, 0, sizeof record, &record) != kEdsOk)

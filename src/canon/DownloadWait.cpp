@@ -15,7 +15,13 @@ std::atomic<DWORD> lastProgressTick{0};
 // Wakes the pump often enough to notice the limit, without spinning when it is long.
 UINT timerPeriodFor(std::uint32_t limitMs) { return std::clamp<UINT>(limitMs / 4, 1, 1000); }
 
+bool failed = false;
+
 }  // namespace
+
+void noteDownloadFailed() { failed = true; }
+bool downloadFailed() { return failed; }
+void clearDownloadFailure() { failed = false; }
 
 void noteTransferProgress() { lastProgressTick = GetTickCount(); }
 
@@ -29,6 +35,10 @@ WaitEnd pumpUntilDownloadDone(std::uint32_t noProgressLimitMs) {
     DispatchMessageA(&msg);
     if (downloadDone) {
       end = WaitEnd::downloadsDone;
+      break;
+    }
+    if (failed) {
+      end = WaitEnd::downloadFailed;
       break;
     }
     if (GetTickCount() - lastProgressTick >= noProgressLimitMs) {

@@ -1,5 +1,5 @@
 // The capture wait: pumps the UI thread's messages until the shot's downloads are done, the
-// quit message arrives, or nothing has moved for too long.
+// quit message arrives, a download fails, or nothing has moved for too long.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,13 @@ namespace canon {
 // A download event or progress report: restarts the no-progress limit of a running wait.
 void noteTransferProgress();
 
-enum class WaitEnd { downloadsDone, quit, noProgress };
+// A download of the running shot or movie failed: its wait ends at once. Cleared when the next
+// shot or movie is commanded.
+void noteDownloadFailed();
+bool downloadFailed();
+void clearDownloadFailure();
+
+enum class WaitEnd { downloadsDone, quit, noProgress, downloadFailed };
 
 // Gets, translates and dispatches messages, testing `downloadDone` after each one.
 WaitEnd pumpUntilDownloadDone(std::uint32_t noProgressLimitMs);

@@ -1,14 +1,39 @@
 #include "canon/SafeFileName.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace canon {
 namespace {
 
+constexpr std::size_t kLongestName = 255;
+constexpr char kModuleExtension[] = ".md3";
+
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool endsWithModuleExtension(const std::string& name) {
+  const std::size_t length = sizeof kModuleExtension - 1;
+  if (name.size() < length) return false;
+  return std::equal(name.end() - static_cast<std::ptrdiff_t>(length), name.end(), kModuleExtension,
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Cuts the name to `limit` bytes in its stem, so that the extension survives, and never through
+// a UTF-8 character. An extension too long to keep is cut with the rest.
+std::string fitted(const std::string& name, std::size_t limit) {
+  if (name.size() <= limit) return name;
+  const std::size_t dot = name.rfind('.');
+  const bool keepExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= limit / 2;
+  const std::string extension = keepExtension ? name.substr(dot) : std::string();
+  std::size_t cut = limit - extension.size();
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + extension;
+}
 
 }  // namespace
 
@@ -19,15 +44,24 @@ void safeBaseName(const char* name, std::size_t nameCapacity, char* out, std::si
   for (std::size_t i = 0; i < length; ++i)
     if (isSeparator(name[i])) start = i + 1;
 
-  std::size_t written = 0;
-  for (std::size_t i = start; i < length && written + 1 < outSize; ++i)
-    if (!isControl(static_cast<unsigned char>(name[i]))) out[written++] = name[i];
-  out[written] = '\0';
+  std::string base;
+  for (std::size_t i = start; i < length; ++i)
+    if (!isControl(static_cast<unsigned char>(name[i]))) base += name[i];
 
-  if (written == 0 || std::strcmp(out, ".") == 0 || std::strcmp(out, "..") == 0) {
+  if (base.empty() || base == "." || base == "..") {
     static unsigned generated = 0;
-    std::snprintf(out, outSize, "canon-item-%04u", ++generated);
+    char made[32];
+    std::snprintf(made, sizeof made, "canon-item-%04u", ++generated);
+    base = made;
   }
+  // A hidden name, or one a command would read as an option, is shown as a plain one.
+  if (base[0] == '.' || base[0] == '-') base[0] = '_';
+  // The module search must never take a picture for the camera module.
+  if (endsWithModuleExtension(base)) base += '_';
+
+  const std::string result = fitted(base, std::min(kLongestName, outSize - 1));
+  std::memcpy(out, result.data(), result.size());
+  out[result.size()] = '\0';
 }
 
 }  // namespace canon

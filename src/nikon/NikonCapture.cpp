@@ -99,9 +99,11 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
-  // The module no longer delivers into the record.
+  // The module no longer delivers into the record. A refused piece ended the delivery: no
+  // picture will come, so the capture need not wait for one.
+  const bool refused = delivery->failed != 0;
   releaseDeliveryRecord(delivery);
-  if (end == WaitEnd::timedOut) return false;
+  if (end == WaitEnd::timedOut || refused) return false;
 
   if (g_bFileRemoved) {
     std::printf("removing child");

@@ -1,11 +1,12 @@
-// The data callback: pieces of an acquired picture assembled in order, then written to a
-// numbered file or handed to the window in memory.
+// The data callback: pieces of an acquired picture written in order into a file that takes its
+// numbered name when the last piece is on the disk, or assembled in memory for the window.
 #include "nikon/NikonDelivery.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "nikon/NikonFileNames.h"
 #include "nikon/NikonState.h"
@@ -61,23 +62,48 @@ const char* extensionFor(std::uint32_t fileDataType) {
   }
 }
 
-std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece) {
-  char name[30];
+// Each piece goes straight into the picture's temporary file; the last one gives the file its
+// numbered name.
+std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void* data) {
+  if (record->file == nullptr) {
+    record->file = new SafeFile;
+    if (!record->file->begin()) return resultFileCreateFailed;
+  }
+  if (!record->file->write(data, static_cast<std::size_t>(piece.length))) return resultFileCreateFailed;
+  if (record->offset + piece.length < piece.wholeSize) return resultNoError;
+
   // Line data is raw: no file type of its own.
   const char* extension = piece.fileData ? extensionFor(piece.fileDataType) : ".raw";
-  if (!nikon::firstFreePictureName(name, prefixFor(piece.kind), extension)) return resultFileCreateFailed;
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) return resultFileCreateFailed;
+  std::string name;
+  if (!record->file->finish(piece.wholeSize, nikon::pictureNames(prefixFor(piece.kind), extension), name)) {
+    return resultFileCreateFailed;
+  }
+  delete record->file;
+  record->file = nullptr;
   if (piece.fileData) {
     // Only two rows to show: further files of a shot are written but not listed.
     if (savedFileCount >= 0 && savedFileCount < static_cast<std::int32_t>(std::size(savedFileNames))) {
-      copyText(savedFileNames[savedFileCount], name, sizeof name);
+      copyText(savedFileNames[savedFileCount], name.c_str(), name.size() + 1);
     }
     ++savedFileCount;
   }
-  std::fwrite(record->buffer, 1, static_cast<std::size_t>(piece.wholeSize), file);
-  std::fclose(file);
-  std::free(record->buffer);
+  return resultNoError;
+}
+
+// The window takes a picture's size as a signed 32-bit count.
+constexpr std::uint64_t kLargestPictureInMemory = INT32_MAX;
+
+// Assembles the picture in one buffer of its whole size, for the window.
+std::int32_t copyToMemory(DeliveryRecord* record, const Piece& piece, const void* data) {
+  if (record->offset == 0 && record->buffer == nullptr && piece.wholeSize <= kLargestPictureInMemory) {
+    record->buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(piece.wholeSize)));
+  }
+  if (record->buffer == nullptr) {
+    std::printf("There is not enough memory.");
+    return resultOutOfMemory;
+  }
+  // An empty piece may come without data; memcpy must not see its null pointer.
+  if (piece.length > 0) std::memcpy(record->buffer + record->offset, data, static_cast<std::size_t>(piece.length));
   return resultNoError;
 }
 
@@ -89,6 +115,18 @@ void handToWindow(DeliveryRecord* record, const Piece& piece) {
   pictureInMemory = record->buffer;
   deliveredPicture = record->buffer;
   deliveredSize = static_cast<std::int32_t>(piece.wholeSize);
+  record->buffer = nullptr;
+}
+
+// A refused piece ends the delivery; the capture learns it from the record.
+std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
+  record->failed = 1;
+  record->offset = 0;
+  delete record->file;
+  record->file = nullptr;
+  std::free(record->buffer);
+  record->buffer = nullptr;
+  return result;
 }
 
 }  // namespace
@@ -98,37 +136,22 @@ std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
   auto* record = static_cast<DeliveryRecord*>(reference);
   const Piece piece = describePiece(dataInfo);
   // Nothing to assemble, or more than a picture can be.
-  if (piece.wholeSize == 0 || piece.wholeSize > UINT32_MAX) return resultOutOfMemory;
+  if (piece.wholeSize == 0 || piece.wholeSize > UINT32_MAX) return refuse(record, resultOutOfMemory);
 
-  if (record->offset == 0 && record->buffer == nullptr) {
-    record->buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(piece.wholeSize)));
-    record->capacity = record->buffer == nullptr ? 0 : static_cast<std::uint32_t>(piece.wholeSize);
-  }
-  if (record->buffer == nullptr) {
-    std::printf("There is not enough memory.");
-    return resultOutOfMemory;
-  }
-  // A piece that would run past the picture (or past the buffer, should the module change the
-  // size midway) is refused before anything is copied.
+  if (record->offset == 0) record->wholeSize = static_cast<std::uint32_t>(piece.wholeSize);
+  // A piece that would run past the picture (or past what it began as, should the module change
+  // the size midway) is refused before anything is written.
   const std::uint64_t end = record->offset + piece.length;
-  if (end > piece.wholeSize || end > record->capacity || (piece.length > 0 && data == nullptr)) {
-    return resultOutOfMemory;
+  if (end > piece.wholeSize || piece.wholeSize != record->wholeSize || (piece.length > 0 && data == nullptr)) {
+    return refuse(record, resultOutOfMemory);
   }
-  // An empty piece may come without data; memcpy must not see its null pointer.
-  if (piece.length > 0) std::memcpy(record->buffer + record->offset, data, static_cast<std::size_t>(piece.length));
+  const std::int32_t stored = fileto == 1 ? writeToFile(record, piece, data) : copyToMemory(record, piece, data);
+  if (stored != resultNoError) return refuse(record, stored);
   record->offset = static_cast<std::uint32_t>(end);
 
   if (record->offset >= piece.wholeSize) {
-    if (fileto == 1) {
-      const std::int32_t written = writeToFile(record, piece);
-      if (written != resultNoError) return written;
-    } else {
-      handToWindow(record, piece);
-    }
-    // Either way the buffer is no longer the record's.
-    record->buffer = nullptr;
+    if (fileto != 1) handToWindow(record, piece);
     record->offset = 0;
-    record->capacity = 0;
     transfered = 1;
     if (piece.removeObject && (piece.kind & dataKindImage) != 0) g_bFileRemoved = true;
   }
@@ -139,5 +162,6 @@ std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
 void releaseDeliveryRecord(DeliveryRecord* record) {
   if (record == nullptr) return;
   std::free(record->buffer);
+  delete record->file;
   std::free(record);
 }

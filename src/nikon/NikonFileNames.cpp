@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 namespace nikon {
 
@@ -15,22 +16,33 @@ bool fileExists(const char* name) {
   return true;
 }
 
-}  // namespace
-
-bool firstFreePictureName(char (&name)[30], const char* prefix, const char* extension) {
-  for (std::uint32_t number = 1; number <= 0xFFFF; ++number) {
-    std::snprintf(name, sizeof name, "%s%03d%s", prefix, static_cast<int>(number), extension);
-    if (!fileExists(name)) return true;
+// The first free name for a number above `last`, up to `largest`; empty when none is left.
+template <typename Format>
+std::string nextFreeName(long& last, long largest, Format format) {
+  char name[30];
+  while (last < largest) {
+    format(name, ++last);
+    if (!fileExists(name)) return name;
   }
-  return false;
+  return {};
 }
 
-bool firstFreeMovieName(char (&name)[30]) {
-  for (int number = 1; number < INT_MAX; ++number) {
-    std::snprintf(name, sizeof name, "MovieData%03d.%s", number, "mov");
-    if (!fileExists(name)) return true;
-  }
-  return false;
+}  // namespace
+
+SafeFile::NameChoice pictureNames(const char* prefix, const char* extension) {
+  return [prefix = std::string(prefix), extension = std::string(extension), last = 0L](unsigned) mutable {
+    return nextFreeName(last, 0xFFFF, [&](char(&name)[30], long number) {
+      std::snprintf(name, sizeof name, "%s%03d%s", prefix.c_str(), static_cast<int>(number), extension.c_str());
+    });
+  };
+}
+
+SafeFile::NameChoice movieNames() {
+  return [last = 0L](unsigned) mutable {
+    return nextFreeName(last, INT_MAX - 1, [](char(&name)[30], long number) {
+      std::snprintf(name, sizeof name, "MovieData%03d.%s", static_cast<int>(number), "mov");
+    });
+  };
 }
 
 }  // namespace nikon

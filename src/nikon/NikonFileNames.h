@@ -2,14 +2,15 @@
 // whose name is not taken yet.
 #pragma once
 
-#include <cstdint>
+#include "shared/SafeFile.h"
 
 namespace nikon {
 
-// "<prefix>NNN<extension>" for N = 1 to 65535; false when every number is taken.
-bool firstFreePictureName(char (&name)[30], const char* prefix, const char* extension);
+// "<prefix>NNN<extension>" for N = 1 to 65535. Each name offered is the first free one after
+// the last offered, so a name found taken when the file is named moves on to the next number.
+SafeFile::NameChoice pictureNames(const char* prefix, const char* extension);
 
-// "MovieDataNNN.mov" for N = 1, 2, 3 and so on.
-bool firstFreeMovieName(char (&name)[30]);
+// "MovieDataNNN.mov" for N = 1, 2, 3 and so on, offered the same way.
+SafeFile::NameChoice movieNames();
 
 }  // namespace nikon

@@ -1,7 +1,8 @@
 // Movie recording: start and stop, then the transfer of the recorded movie from the camera
-// into MovieDataNNN.mov and its removal from the camera.
+// into MovieDataNNN.mov and, once the file is whole under that name, its removal from the camera.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
@@ -10,6 +11,7 @@
 #include "nikon/NikonItems.h"
 #include "nikon/NikonMovie.h"
 #include "shared/DiagnosticText.h"
+#include "shared/SafeFile.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -18,42 +20,38 @@ namespace {
 constexpr std::uint32_t movieDataObject = 4;
 constexpr std::uint32_t moviePieceSize = 0x500000;
 
+enum class Copy { complete, cancelled, failed };
+
 // Piece by piece from the camera into the file, until all arrived or Ctrl+C asks to stop.
-bool copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std::uint32_t total, std::FILE* file) {
+Copy copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std::uint32_t total, SafeFile& file) {
   std::uint32_t emptyPieces = 0;
   while (video.offset < total) {
     if (cancelRequested == 1) {
       video.dataSize = 0;
       callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video));
-      return true;
+      return Copy::cancelled;
     }
     const std::int32_t result = callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video));
     // A piece larger than the buffer was not delivered into it.
-    if (video.readSize > moviePieceSize) return false;
+    if (video.readSize > moviePieceSize) return Copy::failed;
     video.offset += video.readSize;
-    std::fwrite(video.data, 1, video.readSize, file);
-    if (result != resultNoError) return false;
+    if (!file.write(video.data, video.readSize) || result != resultNoError) return Copy::failed;
     // A module whose pieces stop bringing bytes would keep the loop going for ever.
     emptyPieces = video.readSize == 0 ? emptyPieces + 1 : 0;
-    if (emptyPieces >= NikonWaitLimits::emptyMoviePieces) return false;
+    if (emptyPieces >= NikonWaitLimits::emptyMoviePieces) return Copy::failed;
   }
-  return true;
+  return Copy::complete;
 }
 
 }  // namespace
 
 std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   SetConsoleCtrlHandler(consoleControlHandler, TRUE);
-  std::FILE* file = nullptr;
-  char name[30] = {};
+  // Unfinished, it removes its temporary file when it goes.
+  SafeFile file;
   MaidVideo video{};
   auto fail = [&] {
     SetConsoleCtrlHandler(consoleControlHandler, FALSE);
-    if (file != nullptr) {
-      std::fclose(file);
-      // A movie cut short would look like a whole one under its name.
-      std::remove(name);
-    }
     std::free(video.data);
     return 0;
   };
@@ -64,22 +62,23 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   video = MaidVideo{2, 0, 0, moviePieceSize, std::malloc(moviePieceSize)};
   if (video.data == nullptr) return fail();
 
-  if (!nikon::firstFreeMovieName(name) || (file = std::fopen(name, "wb")) == nullptr) {
+  if (!file.begin()) {
     OutputDebugStringA("file open error.\n");
     return fail();
   }
   OutputDebugStringA("Please press the Ctrl+C to cancel.\n");
-  if (!copyPieces(record, capability, video, total, file)) return fail();
+  const Copy copied = copyPieces(record, capability, video, total, file);
+  if (copied == Copy::cancelled) {
+    OutputDebugStringA("Get Video image was canceled.\n");
+    cancelRequested = 0;
+  }
+  std::string name;
+  if (copied != Copy::complete || !file.finish(total, nikon::movieNames(), name)) return fail();
 
   SetConsoleCtrlHandler(consoleControlHandler, FALSE);
-  if (video.offset < total && cancelRequested == 1) {
-    OutputDebugStringA("Get Video image was canceled.\n");
-  } else {
-    debugPrintf("%s was saved.\n", name);
-  }
-  copyText(savedFileNames[0], name, sizeof name);
+  debugPrintf("%s was saved.\n", name.c_str());
+  copyText(savedFileNames[0], name.c_str(), name.size() + 1);
   cancelRequested = 0;
-  std::fclose(file);
   std::free(video.data);
   return 1;
 }

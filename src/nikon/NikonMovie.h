@@ -6,6 +6,6 @@
 struct RefObj;
 
 // Moves the movie of a movie data object into MovieDataNNN.mov (the first free number) in
-// pieces of 5 MiB; Ctrl+C cancels between pieces. 1 on success (a cancelled transfer too),
-// 0 on failure; the file written so far stays either way.
+// pieces of 5 MiB; Ctrl+C cancels between pieces. 1 once the whole movie is on the disk under
+// its name; 0 on failure or cancel, with nothing left under a final name.
 std::int32_t saveMovieData(RefObj* record, std::uint32_t capability);

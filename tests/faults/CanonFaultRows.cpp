@@ -13,6 +13,11 @@ Fault call(const char* function, EdsUInt32 selector = kEdsSimAnySelector, int ti
 
 Fault noFault() { return Fault{Fault::Kind::none}; }
 
+// The file system; `name` is the first file the action writes.
+Fault fileSystem(Fault::Kind kind, const char* name = nullptr, int bytes = 0) {
+  return Fault{kind, name, kEdsSimAnySelector, 0, bytes};
+}
+
 constexpr Brand C = Brand::canon;
 
 }  // namespace
@@ -198,5 +203,21 @@ std::vector<FaultRow> canonFaultRows() {
        nullptr, Outcome::movieSaved},
       {"MovieStop_EdsDeleteDirectoryItem", C, Action::movieStop, call("EdsDeleteDirectoryItem"), nullptr, nullptr,
        Outcome::movieSaved},
+
+      // The file system under the download.
+      {"ToFile_DiskFull", C, Action::toFile, fileSystem(Fault::Kind::diskFull, nullptr, 1000), nullptr, nullptr,
+       Outcome::captureError},
+      {"ToFile_FolderUnwritable", C, Action::toFile, fileSystem(Fault::Kind::folderUnwritable),
+       "EdsCreatexxxxStream error\n", nullptr, Outcome::captureError},
+      {"ToFile_NameTaken", C, Action::toFile, fileSystem(Fault::Kind::nameTaken, "IMG_0001.JPG"), nullptr, nullptr,
+       Outcome::captured},
+      {"ToFile_LinkAtName", C, Action::toFile, fileSystem(Fault::Kind::linkAtName, "IMG_0001.JPG"), nullptr, nullptr,
+       Outcome::captured},
+      {"ToFile_DanglingLinkAtName", C, Action::toFile, fileSystem(Fault::Kind::danglingLinkAtName, "IMG_0001.JPG"),
+       nullptr, nullptr, Outcome::captured},
+      {"MovieStop_DiskFull", C, Action::movieStop, fileSystem(Fault::Kind::diskFull, nullptr, 4096), nullptr, nullptr,
+       Outcome::movieMissing},
+      {"MovieStop_FolderUnwritable", C, Action::movieStop, fileSystem(Fault::Kind::folderUnwritable),
+       "EdsCreatexxxxStream error\n", nullptr, Outcome::movieMissing},
   };
 }

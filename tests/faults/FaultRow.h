@@ -46,6 +46,12 @@ struct Fault {
     maidNoItem,          // the release creates no item
     maidDeliveryFails,   // the acquire stops after its first piece with `result`
     maidMovieStalls,     // the movie pieces stop bringing bytes after the first
+    // The file system, for either brand:
+    diskFull,            // writes fail with "no space left" after `times` bytes
+    folderUnwritable,    // the current directory is mounted read-only (skipped where that is refused)
+    nameTaken,           // a file already holds the name of the first file (`function`)
+    linkAtName,          // a symbolic link to a file outside the folder holds that name
+    danglingLinkAtName,  // a link to nothing holds that name
   };
   Kind kind;
   const char* function = nullptr;  // edsCall

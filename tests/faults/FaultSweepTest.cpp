@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "shared/TransferState.h"
+#include "support/MountedFolder.h"
 #include "ui/program/ProgramFixture.h"
 #include "ui/support/DialogRecorder.h"
 #include "win32/Win32.h"
@@ -56,6 +60,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   }
 
   void TearDown() override {
+    liftFileSystemFault();
     NikonWaitLimits::emptyMoviePieces = 1000;
     TForm1::movieWaitLimitMs = 60000;
     ProgramTest::TearDown();
@@ -71,6 +76,11 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   }
 
   void inject(const Fault& fault);
+  void liftFileSystemFault() {
+    readOnly_.reset();
+    win32::setWriteLimit(win32::kNoWriteLimit);
+  }
+  static bool isFileSystemFault(const Fault& fault) { return fault.kind >= Fault::Kind::diskFull; }
 
   // Both cameras attached, the window started and the row's brand selected.
   void startWithBothCameras(Brand brand) {
@@ -94,6 +104,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
 
   void checkMessages(const FaultRow& row) const;
   void checkFilesAreCompleteCopies() const;
+  void checkOneCopyOfEachShot(const FaultRow& row) const;
 
   // The Canon camera deletes a movie from its card once the program has it: its copy is taken
   // when the download starts.
@@ -104,6 +115,9 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   std::string stdout_;
   std::size_t debugMark_ = 0;
   std::map<std::string, std::string> canonMovieCopies_;
+  // What a file-system row put in the folder, and what it must still be afterwards.
+  std::map<std::string, std::string> placed_;
+  std::unique_ptr<testsupport::ReadOnlyFolder> readOnly_;
 };
 
 // ---- Where a row acts ------------------------------------------------------------------------
@@ -180,6 +194,24 @@ void FaultSweep::inject(const Fault& fault) {
       nikon.FailDelivery(1, fault.result);
       break;
     case Fault::Kind::maidMovieStalls: nikon.SetMoviePieces(kMoviePiece, 1); break;
+    case Fault::Kind::diskFull: win32::setWriteLimit(static_cast<std::uint64_t>(fault.times)); break;
+    case Fault::Kind::folderUnwritable:
+      readOnly_ = std::make_unique<testsupport::ReadOnlyFolder>(std::filesystem::current_path().string());
+      ASSERT_TRUE(readOnly_->ok());
+      break;
+    case Fault::Kind::nameTaken:
+      testsupport::writeFile(fault.function, "an older file");
+      placed_[fault.function] = "an older file";
+      break;
+    case Fault::Kind::linkAtName:
+      testsupport::writeFile("../outside", "outside the folder");
+      std::filesystem::create_symlink("../outside", fault.function);
+      placed_[fault.function] = "outside the folder";
+      break;
+    case Fault::Kind::danglingLinkAtName:
+      std::filesystem::create_symlink("../nowhere", fault.function);
+      placed_[fault.function] = "";
+      break;
   }
 }
 
@@ -217,13 +249,25 @@ std::string FaultSweep::cameraCopyOf(const std::string& name) const {
     nikon.CopyLastDelivered(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   } else {
     bytes = canonCardFile(name.c_str());
+    // A name found taken gets "-N" before its extension.
+    const std::size_t dash = name.rfind('-');
+    const std::size_t dot = name.rfind('.');
+    if (EdsSimGetCardFile(0, name.c_str(), nullptr, 0) < 0 && dash != std::string::npos && dot != std::string::npos &&
+        dash < dot) {
+      bytes = canonCardFile((name.substr(0, dash) + name.substr(dot)).c_str());
+    }
   }
   return bytes;
 }
 
 void FaultSweep::checkFilesAreCompleteCopies() const {
+  for (const auto& [name, content] : placed_) {
+    EXPECT_EQ(testsupport::readFile(name), content) << name << " was touched";
+  }
+  EXPECT_FALSE(std::filesystem::exists("../nowhere")) << "a dangling link was written through";
   for (const std::string& name : testsupport::filesIn()) {
-    if (name == "Type0021.md3") continue;
+    if (name == "Type0021.md3" || placed_.count(name) != 0) continue;
+    EXPECT_NE(name.rfind(".vendrasko-", 0), 0u) << "temporary file left: " << name;
     const std::string written = testsupport::readFile(name);
     const std::string copy = cameraCopyOf(name);
     EXPECT_TRUE(written == copy) << name << " is left with " << written.size() << " bytes but is not the camera's "
@@ -236,7 +280,9 @@ std::vector<std::string> filesStartingWith(std::initializer_list<const char*> pr
   for (const std::string& name : testsupport::filesIn()) {
     const bool matches =
         std::any_of(prefixes.begin(), prefixes.end(), [&](const char* prefix) { return startsWith(name, prefix); });
-    if (matches) found.push_back(name);
+    // What a row put there beforehand is not the action's.
+    const bool placed = std::filesystem::is_symlink(name) || testsupport::readFile(name) == "an older file";
+    if (matches && !placed) found.push_back(name);
   }
   return found;
 }
@@ -244,6 +290,28 @@ std::vector<std::string> filesStartingWith(std::initializer_list<const char*> pr
 std::vector<std::string> canonPictures() { return filesStartingWith({"IMG_"}); }
 std::vector<std::string> nikonPictures() { return filesStartingWith({"Image", "Thumb", "Unknown"}); }
 std::vector<std::string> movies() { return filesStartingWith({"MVI_", "MovieData"}); }
+
+// Every picture and movie of the action exists once: whole on the PC (checked above), or still
+// on the camera, never both nor neither.
+void FaultSweep::checkOneCopyOfEachShot(const FaultRow& row) const {
+  const bool movie = row.action == Action::movieStop;
+  if (row.brand == Brand::canon) {
+    for (int i = 0; i < EdsSimObjectEventCount(); ++i) {
+      EdsSimObjectEventRecord event{};
+      EdsSimGetObjectEvent(i, &event);
+      const bool onCamera = EdsSimCameraHoldsFile(0, event.fileName) == 1;
+      const std::size_t onPc = (movie ? movies() : canonPictures()).size();
+      EXPECT_EQ(onPc + (onCamera ? 1 : 0), 1u) << event.fileName << " on the camera: " << onCamera;
+    }
+    return;
+  }
+  const bool onCamera = nikon.ItemCount() > 0;
+  const std::size_t onPc = (movie ? movies() : nikonPictures()).size();
+  EXPECT_EQ(onPc + (onCamera ? 1 : 0), 1u) << "on the camera: " << onCamera;
+  if (movie) {
+    EXPECT_EQ(nikon.RemovedItemCount() == 0, onCamera);
+  }
+}
 
 // ---- The actions -----------------------------------------------------------------------------
 
@@ -523,6 +591,9 @@ void FaultSweep::runMovie(const FaultRow& row) {
 
 TEST_P(FaultSweep, EndsWithTheDescribedOutcome) {
   const FaultRow& row = GetParam();
+  if (row.fault.kind == Fault::Kind::folderUnwritable && !testsupport::mountingRefused().empty()) {
+    GTEST_SKIP() << "mounting is not permitted here: " << testsupport::mountingRefused();
+  }
   const Watchdog watchdog(std::string("fault row ") + row.name, kRowLimit);
   switch (row.action) {
     case Action::startUp: runStartUp(row); break;
@@ -543,8 +614,10 @@ TEST_P(FaultSweep, EndsWithTheDescribedOutcome) {
     case Action::movieStart:
     case Action::movieStop: runMovie(row); break;
   }
+  liftFileSystemFault();
   checkMessages(row);
   checkFilesAreCompleteCopies();
+  if (isFileSystemFault(row.fault)) checkOneCopyOfEachShot(row);
 }
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }

@@ -27,6 +27,11 @@ Fault special(Fault::Kind kind, std::int32_t result = 0) { return Fault{kind, nu
 
 Fault noFault() { return Fault{Fault::Kind::none}; }
 
+// The file system; `name` is the first file the action writes.
+Fault fileSystem(Fault::Kind kind, const char* name = nullptr, int bytes = 0) {
+  return Fault{kind, name, 0, 0, bytes};
+}
+
 // A step of a capture, which ToBox and ToFile share.
 struct CaptureStep {
   const char* name;
@@ -211,6 +216,22 @@ std::vector<FaultRow> nikonFaultRows() {
        nullptr, Outcome::movieMissing},
       {"MovieStop_Start_Remove", N, Action::movieStop, command(objectItem, commandStart, kNkMAIDCapability_Remove),
        "kNkMAIDCapability_Remove failed 0\n", nullptr, Outcome::movieSaved},
+
+      // The file system under the delivery.
+      {"ToFile_DiskFull", N, Action::toFile, fileSystem(Fault::Kind::diskFull, nullptr, 1000), nullptr, nullptr,
+       Outcome::captureError},
+      {"ToFile_FolderUnwritable", N, Action::toFile, fileSystem(Fault::Kind::folderUnwritable), nullptr, nullptr,
+       Outcome::captureError},
+      {"ToFile_NameTaken", N, Action::toFile, fileSystem(Fault::Kind::nameTaken, "Image001.jpg"), nullptr, nullptr,
+       Outcome::captured},
+      {"ToFile_LinkAtName", N, Action::toFile, fileSystem(Fault::Kind::linkAtName, "Image001.jpg"), nullptr, nullptr,
+       Outcome::captured},
+      {"ToFile_DanglingLinkAtName", N, Action::toFile, fileSystem(Fault::Kind::danglingLinkAtName, "Image001.jpg"),
+       nullptr, nullptr, Outcome::captured},
+      {"MovieStop_DiskFull", N, Action::movieStop, fileSystem(Fault::Kind::diskFull, nullptr, 10000),
+       "get video image failed", nullptr, Outcome::movieMissing},
+      {"MovieStop_FolderUnwritable", N, Action::movieStop, fileSystem(Fault::Kind::folderUnwritable),
+       "file open error.\n", nullptr, Outcome::movieMissing},
   };
   addCaptureRows(rows, "ToBox", Action::toBox);
   addCaptureRows(rows, "ToFile", Action::toFile);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "canon/CanonState.h"
+#include "canon/DownloadWait.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 
@@ -23,6 +24,8 @@ void resetProgramState() {
   std::fill(std::begin(canonWhiteBalanceTexts), std::end(canonWhiteBalanceTexts), nullptr);
   std::fill(std::begin(canonAFModeTexts), std::end(canonAFModeTexts), nullptr);
   liveViewStream = nullptr;
+  // A failed download of an earlier run would end the next capture wait.
+  canon::clearDownloadFailure();
   liveViewOn = 0;
 
   std::fill(&imageSizeTexts[0][0], &imageSizeTexts[0][0] + sizeof imageSizeTexts, '\0');

@@ -79,6 +79,59 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);
 BOOL FindClose(HANDLE search);
 
+// Files. A handle is the open file; every call reports failure through GetLastError.
+// Links are followed unless FILE_FLAG_OPEN_REPARSE_POINT is given; CREATE_NEW never follows one
+// (an existing name, a dangling link included, makes it fail with ERROR_FILE_EXISTS).
+// FILE_ATTRIBUTE_HIDDEN has no effect on POSIX, where a leading '.' in the name hides a file.
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x2;
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_END = 2;
+// Without MOVEFILE_REPLACE_EXISTING a move never replaces an existing name (a link included).
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_WRITE_FAULT = 29;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
+
+struct LARGE_INTEGER {
+  std::int64_t QuadPart = 0;
+};
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, void* security, DWORD disposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+// Writes every byte or fails; `written` receives what reached the file either way.
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
+BOOL FlushFileBuffers(HANDLE file);
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod);
+BOOL SetEndOfFile(HANDLE file);
+BOOL CloseHandle(HANDLE handle);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
+BOOL DeleteFileA(LPCSTR name);
+
 // Dynamic libraries. '\' in a path is taken as a folder separator.
 HMODULE LoadLibraryA(LPCSTR path);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
@@ -120,6 +173,11 @@ void setPumpBackend(PumpBackend* backend);
 // Test hooks. Passing an empty function restores the default behaviour.
 void setDebugSink(std::function<void(const char*)> sink);
 void setSleepHook(std::function<void(DWORD)> hook);
+// A disk that fills up: from now on WriteFile stores at most `bytes` more bytes in all, then
+// fails with ERROR_DISK_FULL (a write crossing the limit stores its first part, as a full disk
+// does). kNoWriteLimit lifts the limit.
+constexpr std::uint64_t kNoWriteLimit = UINT64_MAX;
+void setWriteLimit(std::uint64_t bytes);
 // Forgets a posted quit and every queued task, so that one test process can run many pumps.
 void resetMessageQueue();
 

@@ -70,15 +70,15 @@ TEST_F(CanonCaptureTest, ToFileWritesTheCameraFileInTheCurrentDirectory) {
   EXPECT_EQ(EdsSimOpenStreamCount(), 0) << "the file stream is released, closing the file";
 }
 
-TEST_F(CanonCaptureTest, ToFileReplacesAFileOfTheSameName) {
+TEST_F(CanonCaptureTest, ToFileKeepsAFileOfTheSameNameAndTakesANumberedVariant) {
   ASSERT_EQ(EdsSimQueueFileName(0, "SAME.JPG"), kEdsOk);
-  {
-    std::ofstream older("SAME.JPG", std::ios::binary);
-    older << std::string(1 << 20, 'x');  // longer than the new picture
-  }
+  const std::string older(1 << 20, 'x');  // longer than the new picture
+  { std::ofstream("SAME.JPG", std::ios::binary) << older; }
   camera->captureToFile();
   ASSERT_EQ(camera->captureSucceeded, 1);
-  EXPECT_EQ(readFile(workDir / "SAME.JPG"), cardFile("SAME.JPG"));
+  EXPECT_EQ(readFile(workDir / "SAME-2.JPG"), cardFile("SAME.JPG"));
+  EXPECT_EQ(readFile(workDir / "SAME.JPG"), std::vector<char>(older.begin(), older.end()));
+  EXPECT_STREQ(savedFileNames[0], "SAME-2.JPG");
 }
 
 TEST_F(CanonCaptureTest, RawPlusJpegWaitsForBothFilesAndFillsRowOneFirst) {

@@ -33,7 +33,32 @@ TEST(SafeFileNameTest, GeneratesANameForNothingUsable) {
   EXPECT_NE(reduce(""), reduce("")) << "each generated name is new";
 }
 
-TEST(SafeFileNameTest, CutsToTheTarget) { EXPECT_EQ(reduce(std::string(150, 'x') + ".JPG", 100), std::string(99, 'x')); }
+TEST(SafeFileNameTest, KeepsTheExtensionWhenCut) {
+  EXPECT_EQ(reduce(std::string(150, 'x') + ".JPG", 100), std::string(95, 'x') + ".JPG");
+  EXPECT_EQ(reduce(std::string(150, 'x') + ".CR2", 256), std::string(150, 'x') + ".CR2") << "whole up to 255";
+  EXPECT_EQ(reduce(std::string(300, 'x') + ".CR2", 256), std::string(251, 'x') + ".CR2");
+  EXPECT_EQ(reduce(std::string(300, 'x'), 256), std::string(255, 'x'));
+}
+
+TEST(SafeFileNameTest, NeverCutsThroughACharacter) {
+  std::string name;
+  for (int i = 0; i < 130; ++i) name += "\xC3\xA9";  // two bytes each
+  EXPECT_EQ(reduce(name + ".JPG", 256), name.substr(0, 250) + ".JPG");
+}
+
+TEST(SafeFileNameTest, HiddenAndOptionLikeNamesBecomeVisible) {
+  EXPECT_EQ(reduce(".hidden.JPG"), "_hidden.JPG");
+  EXPECT_EQ(reduce("-rf.JPG"), "_rf.JPG");
+  EXPECT_EQ(reduce("DCIM/..JPG"), "_.JPG");
+}
+
+TEST(SafeFileNameTest, ModuleNamesGetASuffix) {
+  EXPECT_EQ(reduce("Type0021.md3"), "Type0021.md3_");
+  EXPECT_EQ(reduce("PIC.MD3"), "PIC.MD3_");
+  EXPECT_EQ(reduce("PIC.Md3"), "PIC.Md3_");
+  EXPECT_EQ(reduce("PIC.md3.JPG"), "PIC.md3.JPG");
+  EXPECT_EQ(reduce(std::string(300, 'x') + ".md3", 256), std::string(250, 'x') + ".md3_");
+}
 
 TEST(SafeFileNameTest, ReadsNoFurtherThanTheNameCapacity) {
   char unterminated[8];

@@ -21,6 +21,8 @@ class DeliveryTest : public NikonTest {
   }
   void TearDown() override {
     std::free(record.buffer);
+    delete record.file;
+    win32::setWriteLimit(win32::kNoWriteLimit);
     NikonTest::TearDown();
   }
 
@@ -44,14 +46,18 @@ class DeliveryTest : public NikonTest {
   DeliveryRecord record{};
 };
 
-TEST_F(DeliveryTest, PiecesAreAssembledAndWrittenOnlyAfterTheLast) {
+// Pieces go straight into a hidden file, which takes its name only after the last.
+TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abc", 9), 0);
   EXPECT_EQ(record.offset, 3u);
   EXPECT_EQ(transfered, 0);
-  EXPECT_THAT(filesIn(), ElementsAre());
+  ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
+  const std::string hidden = filesIn()[0];
+  EXPECT_EQ(readFile(hidden), "abc");
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), 0);
-  EXPECT_THAT(filesIn(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre(hidden));
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ghi", 9), 0);
+  EXPECT_THAT(filesIn(), ElementsAre("Image001.jpg"));
   EXPECT_EQ(readFile("Image001.jpg"), "abcdefghi");
   EXPECT_EQ(transfered, 1);
   EXPECT_EQ(record.buffer, nullptr);
@@ -90,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
 
 TEST_F(DeliveryTest, LineDataIsRawAndNotListed) {
   EXPECT_EQ(deliverLines(0x1, 4, 3, 2, "rowsrows"), 0);
-  EXPECT_THAT(filesIn(), ElementsAre());
+  EXPECT_THAT(filesIn(), ElementsAre(::testing::StartsWith("."))) << "only the hidden temporary file";
   EXPECT_EQ(deliverLines(0x1, 4, 3, 1, "last"), 0);
   EXPECT_THAT(filesIn(), ElementsAre("Image001.raw"));
   EXPECT_EQ(readFile("Image001.raw"), "rowsrowslast");
@@ -130,26 +136,49 @@ TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
   EXPECT_FALSE(fileExists("Image000.jpg"));
 }
 
-TEST_F(DeliveryTest, AFileThatCannotBeCreatedIsRefused) {
+TEST_F(DeliveryTest, ADanglingLinkUnderTheNextNumberIsSkipped) {
   ASSERT_EQ(symlink("missing-folder/x", "Image001.jpg"), 0);
-  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "data", 4), resultFileCreateFailed);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "data", 4), 0);
+  EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
+  EXPECT_EQ(readFile("Image002.jpg"), "data");
+  EXPECT_FALSE(fileExists("missing-folder"));
+}
+
+TEST_F(DeliveryTest, AWriteThatFailsIsRefusedAndLeavesNothing) {
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abc", 9), 0);
+  win32::setWriteLimit(2);
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), resultFileCreateFailed);
+  EXPECT_EQ(record.failed, 1u);
   EXPECT_EQ(transfered, 0);
   EXPECT_STREQ(savedFileNames[0], "");
+  EXPECT_THAT(filesIn(), ElementsAre());
+}
+
+// The window takes a picture's size as a signed 32-bit count; a camera announcing more is
+// refused before anything is allocated.
+TEST_F(DeliveryTest, APictureTooLargeForMemoryIsRefused) {
+  fileto = 0;
+  std::string printed = captureStdout([&] { EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abc", 0xFFFFFFFFu), resultOutOfMemory); });
+  EXPECT_EQ(printed, "There is not enough memory.");
+  EXPECT_EQ(record.failed, 1u);
+  EXPECT_EQ(transfered, 0);
 }
 
 TEST_F(DeliveryTest, APieceRunningPastTheWholeSizeIsRefused) {
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abcd", 6), 0);
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "efgh", 6), resultOutOfMemory);
-  EXPECT_EQ(record.offset, 4u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(record.buffer), 4), "abcd");
-  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ef", 6), 0) << "a fitting piece still completes it";
-  EXPECT_EQ(readFile("Image001.jpg"), "abcdef");
+  // The answer ends the module's delivery: what arrived is dropped.
+  EXPECT_EQ(record.failed, 1u);
+  EXPECT_EQ(record.offset, 0u);
+  EXPECT_THAT(filesIn(), ElementsAre());
+  EXPECT_EQ(transfered, 0);
 }
 
 TEST_F(DeliveryTest, AWholeSizeThatGrowsMidwayIsRefused) {
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abcd", 6), 0);
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "efghij", 100), resultOutOfMemory);
-  EXPECT_EQ(record.offset, 4u);
+  EXPECT_EQ(record.failed, 1u);
+  EXPECT_THAT(filesIn(), ElementsAre());
 }
 
 TEST_F(DeliveryTest, AWholeSizeOfZeroIsRefused) {

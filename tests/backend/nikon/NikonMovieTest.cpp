@@ -1,5 +1,6 @@
 // Movie recording and the transfer of the movie into MovieDataNNN.mov.
 #include <string>
+#include <vector>
 
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
@@ -109,7 +110,7 @@ TEST_F(MovieTest, AnItemWithImageDataIsNoMovie) {
   EXPECT_EQ(sim.RemovedItemCount(), 0u);
 }
 
-TEST_F(MovieTest, CtrlCCancelsAndKeepsThePartialFile) {
+TEST_F(MovieTest, CtrlCCancelsLeavesNoFileAndKeepsTheCamerasCopy) {
   // Ctrl+C arrives while the first piece is on its way: only the pieces wait for a poll.
   sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
   sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
@@ -119,11 +120,12 @@ TEST_F(MovieTest, CtrlCCancelsAndKeepsThePartialFile) {
   stopMovie();
   EXPECT_THAT(debugText(), HasSubstr("Get Video image was canceled.\n"));
   EXPECT_THAT(debugText(), Not(HasSubstr("was saved.")));
-  EXPECT_STREQ(savedFileNames[0], "MovieData001.mov");
-  EXPECT_EQ(readFile("MovieData001.mov").size(), 0x500000u);
+  EXPECT_THAT(debugText(), HasSubstr("get video image failed"));
+  EXPECT_STREQ(savedFileNames[0], "");
+  EXPECT_EQ(filesIn(), std::vector<std::string>{"Type0021.md3"}) << "no part of the movie is left";
   EXPECT_EQ(cancelRequested, 0);
   EXPECT_EQ(transfered, 1);
-  EXPECT_EQ(sim.RemovedItemCount(), 1u) << "a cancelled transfer counts as done";
+  EXPECT_EQ(sim.RemovedItemCount(), 0u) << "a cancelled transfer keeps the camera's copy";
   EXPECT_FALSE(win32::raiseConsoleCtrlEvent(CTRL_C_EVENT)) << "the handler is removed again";
 }
 

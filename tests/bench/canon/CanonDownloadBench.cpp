@@ -1,5 +1,6 @@
 // Canon downloads against what the host can do with the same bytes in the same run: a 36 MB
-// RAW to a file beside plain fwrite, a full-size JPEG to memory beside memcpy. The simulated
+// RAW to a file beside plain writes and one flush to the disk, a full-size JPEG to memory
+// beside memcpy. The simulated
 // library runs without delays, so what is measured is the program's download path.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PlainWrite.h"
 #include "bench/support/RatioReport.h"
 #include "canon/CanonCamera.h"
 #include "edsdk/EdsSim.h"
@@ -69,18 +71,30 @@ void downloadOnce(const std::string& name, std::int32_t toFile) {
   while (!downloadDone && GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
 }
 
-void BM_FwriteRaw(benchmark::State& state) {
+// The library writes its file in pieces of up to 1 MiB.
+constexpr std::size_t kLibraryPiece = 1 << 20;
+
+void BM_WriteAndFlushRaw(benchmark::State& state) {
   const std::vector<char>& raw = setup().raw;
   for (auto _ : state) {
-    std::FILE* file = std::fopen("fwrite-reference.CR2", "wb");
-    std::fwrite(raw.data(), 1, raw.size(), file);
-    std::fclose(file);
+    if (!bench::writeAndFlush("reference.CR2", raw.data(), raw.size(), kLibraryPiece, bench::CopyFirst::no)) {
+      state.SkipWithError("reference write failed");
+    }
+    state.PauseTiming();
+    std::filesystem::remove("reference.CR2");
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * raw.size()));
 }
 
 void BM_CanonRawToFile(benchmark::State& state) {
-  for (auto _ : state) downloadOnce(setup().rawName, 1);
+  for (auto _ : state) {
+    downloadOnce(setup().rawName, 1);
+    state.PauseTiming();
+    // The next download finds the name free again.
+    if (!std::filesystem::remove(setup().rawName)) state.SkipWithError("no file written");
+    state.ResumeTiming();
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * setup().raw.size()));
 }
 
@@ -102,7 +116,7 @@ void BM_CanonJpegToMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * setup().jpeg.size()));
 }
 
-BENCHMARK(BM_FwriteRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAndFlushRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonRawToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonJpegToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -131,7 +145,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "RAW %zu bytes, JPEG %zu bytes\n", setup().raw.size(), setup().jpeg.size());
 
   const bool complete = bench::runAndPrintRatios({
-      {"BM_CanonRawToFile", "BM_FwriteRaw", bench::Goal::AtLeast, 0.8},
+      {"BM_CanonRawToFile", "BM_WriteAndFlushRaw", bench::Goal::AtLeast, 0.9},
       {"BM_CanonJpegToMemory", "BM_MemcpyJpeg", bench::Goal::AtLeast, 0.5},
   });
 

@@ -1,9 +1,11 @@
-// Nikon transfers against a plain file write of the same bytes in the same run: a 25 MB NEF
-// delivered in 1 MiB pieces into a file, and a 12 MB movie moved in 5 MiB pieces. The module
+// Nikon transfers against plain writes of the same bytes and one flush to the disk in the same
+// run: a 25 MB NEF delivered in 1 MiB pieces into a file, and a 12 MB movie moved in 5 MiB
+// pieces (the reference copies each piece into a buffer first, as the module interface forces). The module
 // stand-in runs without delays and sleeps are skipped, so what is measured is the program's
 // own path: the capture with its data callback, and the movie transfer.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PlainWrite.h"
 #include "bench/support/RatioReport.h"
 #include "support/StandaloneBackEnd.h"
 
@@ -53,15 +55,17 @@ std::vector<char> patternBytes(std::size_t size) {
   return bytes;
 }
 
-void writeReference(const char* name, const std::vector<char>& bytes) {
-  std::FILE* file = std::fopen(name, "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+constexpr std::size_t nefPiece = 1024 * 1024;
+constexpr std::size_t moviePiece = 0x500000;
+
+void writeReference(benchmark::State& state, const char* name, const std::vector<char>& bytes, std::size_t piece,
+                    bench::CopyFirst copy) {
+  if (!bench::writeAndFlush(name, bytes.data(), bytes.size(), piece, copy)) state.SkipWithError("reference failed");
 }
 
-void BM_FwriteNef(benchmark::State& state) {
+void BM_WriteAndFlushNef(benchmark::State& state) {
   for (auto _ : state) {
-    writeReference("reference.nef", setup().nef);
+    writeReference(state, "reference.nef", setup().nef, nefPiece, bench::CopyFirst::no);
     state.PauseTiming();
     fs::remove("reference.nef");
     state.ResumeTiming();
@@ -70,7 +74,7 @@ void BM_FwriteNef(benchmark::State& state) {
 }
 
 // The picture stays on the camera (no removal), so every pass delivers the same item again:
-// listing it, acquiring it through the data callback, assembling and writing the file.
+// listing it, acquiring it through the data callback, writing and naming the file.
 void BM_NikonNefToFile(benchmark::State& state) {
   NikonCamera& camera = *setup().camera;
   imagesPerShot = 1;
@@ -90,9 +94,9 @@ void BM_NikonNefToFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nefBytes));
 }
 
-void BM_FwriteMovie(benchmark::State& state) {
+void BM_CopyWriteAndFlushMovie(benchmark::State& state) {
   for (auto _ : state) {
-    writeReference("reference.mov", setup().movie);
+    writeReference(state, "reference.mov", setup().movie, moviePiece, bench::CopyFirst::yes);
     state.PauseTiming();
     fs::remove("reference.mov");
     state.ResumeTiming();
@@ -131,9 +135,9 @@ void BM_NikonMovieToFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movieBytes));
 }
 
-BENCHMARK(BM_FwriteNef)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAndFlushNef)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NikonNefToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FwriteMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyWriteAndFlushMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NikonMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool openStandIn() {
@@ -180,8 +184,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool complete = bench::runAndPrintRatios({
-      {"BM_NikonNefToFile", "BM_FwriteNef", bench::Goal::AtLeast, 0.8},
-      {"BM_NikonMovieToFile", "BM_FwriteMovie", bench::Goal::AtLeast, 0.8},
+      {"BM_NikonNefToFile", "BM_WriteAndFlushNef", bench::Goal::AtLeast, 0.9},
+      {"BM_NikonMovieToFile", "BM_CopyWriteAndFlushMovie", bench::Goal::AtLeast, 0.85},
   });
   closeStandIn();
   return complete ? 0 : 1;

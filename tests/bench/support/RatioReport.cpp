@@ -9,18 +9,27 @@
 namespace bench {
 namespace {
 
-// Keeps the console output and remembers each benchmark's median real time.
+// Keeps the console output and remembers each benchmark's median real and CPU time, and their
+// spread over the repetitions (coefficient of variation).
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   MedianReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+      if (run.run_type != Run::RT_Aggregate) continue;
+      if (run.aggregate_name == "median") {
         medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      } else if (run.aggregate_name == "cv") {
+        // A fraction, not a time: no time unit applies.
+        spreads[run.run_name.function_name] = run.real_accumulated_time;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> medians;
+  std::map<std::string, double> cpuMedians;
+  std::map<std::string, double> spreads;
 };
 
 }  // namespace
@@ -59,8 +68,22 @@ bool runAndPrintRatios(const std::vector<Ratio>& ratios) {
     const bool atLeast = ratio.goal == Goal::AtLeast;
     const double value = atLeast ? referenceTime / measuredTime : measuredTime / referenceTime;
     const bool met = atLeast ? value >= ratio.target : value <= ratio.target;
-    std::fprintf(stderr, "ratio %s vs %s = %.2f (goal %s %.2f) %s\n", measuredName.c_str(), ratio.reference.c_str(),
-                 value, atLeast ? ">=" : "<=", ratio.target, met ? "met" : "NOT MET");
+    const auto cpu = [&reporter](const std::string& name) {
+      const auto found = reporter.cpuMedians.find(name);
+      return found == reporter.cpuMedians.end() ? 0.0 : found->second;
+    };
+    const auto spread = [&reporter](const std::string& name) {
+      const auto found = reporter.spreads.find(name);
+      return found == reporter.spreads.end() ? 0.0 : found->second * 100;
+    };
+    const double measuredCpu = cpu(ratio.measured) - (ratio.without.empty() ? 0.0 : cpu(ratio.without));
+    const double referenceCpu = cpu(ratio.reference);
+    const double cpuValue = measuredCpu <= 0 || referenceCpu <= 0 ? 0.0
+                            : atLeast                            ? referenceCpu / measuredCpu
+                                                                 : measuredCpu / referenceCpu;
+    std::fprintf(stderr, "ratio %s vs %s = %.2f (goal %s %.2f) %s; CPU %.2f; spread %.1f%% vs %.1f%%\n",
+                 measuredName.c_str(), ratio.reference.c_str(), value, atLeast ? ">=" : "<=", ratio.target,
+                 met ? "met" : "NOT MET", cpuValue, spread(ratio.measured), spread(ratio.reference));
   }
   benchmark::Shutdown();
   return complete;

@@ -27,7 +27,9 @@ struct Ratio {
 bool initialize(int argc, char** argv);
 
 // Runs the benchmarks, reporting on standard error, then prints one line per ratio:
-//   ratio <measured> [without <without>] vs <reference> = <value> (goal >= / <= <target>) met | NOT MET
+//   ratio <measured> [without <without>] vs <reference> = <value> (goal >= / <= <target>) met | NOT MET;
+//     CPU <the same ratio of CPU times>; spread <measured>% vs <reference>% (coefficient of variation of
+//     the real times over the repetitions)
 // Returns false when a ratio could not be computed.
 bool runAndPrintRatios(const std::vector<Ratio>& ratios);
 

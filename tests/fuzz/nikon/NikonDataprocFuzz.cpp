@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ScriptedPiece piece = fuzz::readPiece(input);
     const std::int32_t answer = dataproc(record, piece.description.data(), piece.data());
     fuzz::expect(answer == 0 || answer == -117 || answer == -118, "an answer the module does not know");
-    fuzz::expect(record->offset <= record->capacity || record->buffer == nullptr, "offset past the buffer");
+    fuzz::expect(record->offset <= record->wholeSize || record->buffer == nullptr, "offset past the buffer");
     if (fileto == 0) fuzz::expectDeliveredPicture();
   }
   fuzz::expectSavedFiles();

@@ -1,0 +1,195 @@
+// Files: the Windows file calls over open/write/fsync/renameat2, with the error codes a Windows
+// caller checks, and the full-disk hook through which tests make writes fail.
+#include "win32/HostPath.h"
+#include "win32/Win32.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+struct OpenFile {
+  int fd;
+};
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+// Bytes WriteFile may still store; kNoWriteLimit: no limit.
+std::atomic<std::uint64_t> writeLimit{win32::kNoWriteLimit};
+
+DWORD windowsError(int error, DWORD existsError) {
+  switch (error) {
+    case EEXIST: return existsError;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_WRITE_FAULT;
+  }
+}
+
+BOOL failWith(int error, DWORD existsError = ERROR_ALREADY_EXISTS) {
+  lastError = windowsError(error, existsError);
+  return FALSE;
+}
+
+OpenFile* fileOf(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    lastError = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  return static_cast<OpenFile*>(handle);
+}
+
+int openFlags(DWORD access, DWORD disposition, DWORD flags) {
+  const bool reads = (access & GENERIC_READ) != 0;
+  const bool writes = (access & GENERIC_WRITE) != 0;
+  int result = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
+  if ((flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0) result |= O_NOFOLLOW;
+  switch (disposition) {
+    case CREATE_NEW: return result | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case CREATE_ALWAYS: return result | O_CREAT | O_TRUNC;
+    case OPEN_EXISTING: return result;
+    case OPEN_ALWAYS: return result | O_CREAT;
+    case TRUNCATE_EXISTING: return result | O_TRUNC;
+    default: return -1;
+  }
+}
+
+// Takes up to `wanted` bytes off the write limit; what may be stored.
+std::uint64_t reserveBytes(std::uint64_t wanted) {
+  std::uint64_t left = writeLimit.load();
+  for (;;) {
+    if (left == win32::kNoWriteLimit) return wanted;
+    const std::uint64_t granted = wanted < left ? wanted : left;
+    if (writeLimit.compare_exchange_weak(left, left - granted)) return granted;
+  }
+}
+
+}  // namespace
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD error) { lastError = error; }
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, DWORD flagsAndAttributes, HANDLE) {
+  const int flags = openFlags(access, disposition, flagsAndAttributes);
+  if (name == nullptr || name[0] == '\0' || flags == -1) {
+    lastError = ERROR_INVALID_PARAMETER;
+    return INVALID_HANDLE_VALUE;
+  }
+  const int fd = ::open(win32::hostPath(name).c_str(), flags, 0666);
+  if (fd < 0) {
+    failWith(errno, ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
+  lastError = ERROR_SUCCESS;
+  return new OpenFile{fd};
+}
+
+BOOL WriteFile(HANDLE handle, const void* data, DWORD size, DWORD* written, void*) {
+  if (written != nullptr) *written = 0;
+  OpenFile* file = fileOf(handle);
+  if (file == nullptr) return FALSE;
+  if (data == nullptr && size > 0) return failWith(EINVAL);
+  const std::uint64_t allowed = reserveBytes(size);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::uint64_t done = 0;
+  while (done < allowed) {
+    const ssize_t result = ::write(file->fd, bytes + done, static_cast<std::size_t>(allowed - done));
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      if (written != nullptr) *written = static_cast<DWORD>(done);
+      return failWith(errno);
+    }
+    done += static_cast<std::uint64_t>(result);
+  }
+  if (written != nullptr) *written = static_cast<DWORD>(done);
+  if (done < size) return failWith(ENOSPC);
+  return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE handle) {
+  OpenFile* file = fileOf(handle);
+  if (file == nullptr) return FALSE;
+  if (::fsync(file->fd) != 0) return failWith(errno);
+  return TRUE;
+}
+
+BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size) {
+  OpenFile* file = fileOf(handle);
+  if (file == nullptr) return FALSE;
+  if (size == nullptr) return failWith(EINVAL);
+  struct stat info {};
+  if (::fstat(file->fd, &info) != 0) return failWith(errno);
+  size->QuadPart = info.st_size;
+  return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod) {
+  OpenFile* file = fileOf(handle);
+  if (file == nullptr) return FALSE;
+  const int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_END ? SEEK_END : SEEK_CUR;
+  const off_t position = ::lseek(file->fd, distance.QuadPart, whence);
+  if (position < 0) return failWith(errno);
+  if (newPosition != nullptr) newPosition->QuadPart = position;
+  return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE handle) {
+  OpenFile* file = fileOf(handle);
+  if (file == nullptr) return FALSE;
+  const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+  if (position < 0 || ::ftruncate(file->fd, position) != 0) return failWith(errno);
+  return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  OpenFile* file = fileOf(handle);
+  if (file == nullptr) return FALSE;
+  const int result = ::close(file->fd);
+  const int error = errno;
+  delete file;
+  // The descriptor is gone even when close reports a late write error; the error still counts.
+  if (result != 0 && error != EINTR) return failWith(error);
+  return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+  if (existing == nullptr || newName == nullptr) return failWith(EINVAL);
+  const std::string from = win32::hostPath(existing);
+  const std::string to = win32::hostPath(newName);
+  if ((flags & MOVEFILE_REPLACE_EXISTING) != 0) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return failWith(errno);
+    return TRUE;
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+  if (errno != EINVAL && errno != ENOSYS) return failWith(errno);
+  // A file system without the no-replace rename: a new link fails on any existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return failWith(errno);
+  if (::unlink(from.c_str()) != 0) return failWith(errno);
+  return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR name) {
+  if (name == nullptr) return failWith(EINVAL);
+  if (::unlink(win32::hostPath(name).c_str()) != 0) return failWith(errno);
+  return TRUE;
+}
+
+namespace win32 {
+void setWriteLimit(std::uint64_t bytes) { writeLimit = bytes; }
+}  // namespace win32

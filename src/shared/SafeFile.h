@@ -1,0 +1,56 @@
+// A file that appears under its final name complete or not at all: written into a hidden
+// temporary file of the current directory, flushed to the disk, checked against the size the
+// camera announced, then given a name that nothing else holds. Nothing is ever overwritten and
+// no link is followed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "win32/Win32.h"
+
+class SafeFile {
+ public:
+  // The name to try at `attempt` (1 first, the next after each name found taken); an empty
+  // name when there is none left to try.
+  using NameChoice = std::function<std::string(unsigned attempt)>;
+
+  SafeFile() = default;
+  ~SafeFile() { abandon(); }
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  // Creates the temporary file, exclusively. False when the folder cannot take a new file.
+  bool begin();
+  // The temporary file's name, for a library that writes the file itself.
+  const std::string& temporaryName() const { return temporaryName_; }
+  bool active() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  // False when not every byte reached the file (a full disk); the file is then abandoned.
+  bool write(const void* data, std::size_t size);
+
+  // Flushes and closes the file, checks that it holds `expectedSize` bytes and gives it the first
+  // free name `choose` offers, which is returned in `finalName`. On any failure the temporary
+  // file is removed and false returned.
+  bool finish(std::uint64_t expectedSize, const NameChoice& choose, std::string& finalName);
+
+  // Removes the temporary file (nothing when none is open).
+  void abandon();
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::string temporaryName_;
+};
+
+// The name with "-<attempt>" before its extension from attempt 2 on ("IMG_0001-2.JPG"), cut in
+// its stem to stay within 255 bytes; the name itself at attempt 1.
+std::string numberedVariant(const std::string& name, unsigned attempt);
+
+// Tries the camera's name, then its numbered variants.
+SafeFile::NameChoice nameOrNumberedVariant(std::string name);
+
+// Removes the temporary files a killed run left in the current directory. Only names of the
+// temporary pattern are touched; no camera file can have one (they never start with '.').
+void removeLeftoverTemporaryFiles();

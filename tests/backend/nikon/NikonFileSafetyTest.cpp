@@ -1,0 +1,165 @@
+// Nikon pictures and movies on a hostile or failing file system: each ends up whole on the PC
+// under a free numbered name, or stays on the camera; nothing else is touched.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
+#include "shared/TransferState.h"
+#include "support/MountedFolder.h"
+#include "win32/Win32.h"
+
+namespace nikontest {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr std::uint32_t kMovieBytes = 3 * 1024 * 1024 + 123;
+
+class FileSafetyTest : public NikonTest {
+ protected:
+  void SetUp() override {
+    NikonTest::SetUp();
+    prepareModule();
+    openCamera();
+    ASSERT_EQ(camera->nikonPresent, 1);
+    sim.SetDeliveryPieceSize(4096);
+    sim.SetMovieSize(kMovieBytes);
+    sim.SetMoviePieces(1024 * 1024, MAIDSIM_ANY);
+    savedFileNames[0][0] = savedFileNames[1][0] = '\0';
+    // Long enough that only a failure ending the wait at once lets a failing capture return soon.
+    NikonWaitLimits::deliveryWaitMs = 600000;
+    writeFile("../target", "outside the folder");
+    clearDebug();
+  }
+  void TearDown() override {
+    readOnly.reset();
+    win32::setWriteLimit(win32::kNoWriteLimit);
+    NikonTest::TearDown();
+  }
+
+  std::string lastDelivered() const {
+    std::string bytes(sim.LastDeliveredSize(), '\0');
+    sim.CopyLastDelivered(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+  }
+  std::string recordedMovie() const {
+    std::string bytes(sim.MovieSize(), '\0');
+    sim.CopyMovie(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+  }
+  // Files of the current directory other than the module and what the test put there.
+  static std::vector<std::string> written() {
+    std::vector<std::string> names;
+    for (const std::string& name : filesIn()) {
+      if (name != "Type0021.md3" && !fs::is_symlink(name)) names.push_back(name);
+    }
+    return names;
+  }
+
+  // Makes the next write fail; false when that cannot be done here.
+  bool injectWriteFault(bool readOnlyFolder) {
+    if (!readOnlyFolder) {
+      win32::setWriteLimit(1000);
+      return true;
+    }
+    readOnly = std::make_unique<testsupport::ReadOnlyFolder>(directory.path());
+    return readOnly->ok();
+  }
+  void liftWriteFault() {
+    readOnly.reset();
+    win32::setWriteLimit(win32::kNoWriteLimit);
+  }
+
+  std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+};
+
+class PictureWriteFailureTest : public FileSafetyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PictureWriteFailureTest, ACaptureThatCannotBeSavedFailsAtOnceAndTheCameraKeepsThePicture) {
+  if (!injectWriteFault(GetParam())) GTEST_SKIP() << "mounting is not permitted here: " << testsupport::mountingRefused();
+  const auto started = std::chrono::steady_clock::now();
+  captureStdout([this] { camera->captureToFile(); });
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(300)) << "not the delivery limit";
+  liftWriteFault();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_STREQ(savedFileNames[0], "");
+  EXPECT_THAT(written(), ElementsAre()) << "neither a cut-short picture nor a temporary file";
+  EXPECT_EQ(sim.ItemCount(), 1u) << "the picture is still on the camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PictureWriteFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnwritableFolder" : "NoSpaceAfter1000Bytes";
+                         });
+
+// A link under the next number, dangling or not, is neither followed nor replaced: the picture
+// takes the number after it.
+class PictureLinkTest : public FileSafetyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PictureLinkTest, ALinkUnderTheNextNumberIsSkipped) {
+  fs::create_symlink(GetParam(), "Image001.jpg");
+  captureStdout([this] { camera->captureToFile(); });
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
+  EXPECT_THAT(written(), ElementsAre("Image002.jpg"));
+  EXPECT_TRUE(readFile("Image002.jpg") == lastDelivered());
+  EXPECT_TRUE(fs::is_symlink("Image001.jpg"));
+  EXPECT_EQ(readFile("../target"), "outside the folder");
+  EXPECT_FALSE(fs::exists("../nowhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PictureLinkTest, ::testing::Values("../target", "../nowhere"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "../target" ? "SymbolicLink" : "DanglingLink";
+                         });
+
+TEST_F(FileSafetyTest, RawAndJpegOfOneShotAreBothKept) {
+  imagesPerShot = 2;
+  ASSERT_EQ(sim.SetValue(capCompression, 6), 0);  // "RAW + JPEG Fine"
+  captureStdout([this] { camera->captureToFile(); });
+  imagesPerShot = 1;
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_THAT(written(), ElementsAre("Image001.jpg", "Image001.nef"));
+  EXPECT_STREQ(savedFileNames[0], "Image001.nef");
+  EXPECT_STREQ(savedFileNames[1], "Image001.jpg");
+}
+
+class MovieWriteFailureTest : public FileSafetyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovieWriteFailureTest, AMovieThatCannotBeSavedStaysOnTheCamera) {
+  camera->startMovie();
+  if (!injectWriteFault(GetParam())) GTEST_SKIP() << "mounting is not permitted here: " << testsupport::mountingRefused();
+  captureStdout([this] { camera->stopMovie(); });
+  liftWriteFault();
+  EXPECT_THAT(debugText(), HasSubstr(GetParam() ? "file open error.\n" : "get video image failed"));
+  EXPECT_EQ(transfered, 1) << "the window's wait ends";
+  EXPECT_STREQ(savedFileNames[0], "");
+  EXPECT_THAT(written(), ElementsAre());
+  EXPECT_EQ(sim.RemovedItemCount(), 0u);
+  EXPECT_EQ(sim.ItemCount(), 1u) << "the movie is still on the camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MovieWriteFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnwritableFolder" : "NoSpaceAfter1000Bytes";
+                         });
+
+TEST_F(FileSafetyTest, AMovieSkipsALinkUnderTheNextNumber) {
+  fs::create_symlink("../nowhere", "MovieData001.mov");
+  camera->startMovie();
+  captureStdout([this] { camera->stopMovie(); });
+  EXPECT_STREQ(savedFileNames[0], "MovieData002.mov");
+  EXPECT_TRUE(readFile("MovieData002.mov") == recordedMovie());
+  EXPECT_FALSE(fs::exists("../nowhere"));
+  EXPECT_EQ(sim.RemovedItemCount(), 1u) << "removed once the PC's copy is whole";
+}
+
+}  // namespace
+}  // namespace nikontest
