@@ -40,7 +40,7 @@ DeliveryWork::DeliveryWork(Module& module, const OpenObject& dataObject)
     segments_.push_back(std::move(file));
     if (faults.thumbnailDelivery) segments_.push_back(thumbnail());
     if (faults.lineDataDelivery && item_->width > 0 && item_->height > 0) {
-      const auto& image = module.pictures.render(item_->scene, {item_->width, item_->height});
+      const simbody::RgbImage image = module.pictures.render(item_->scene, {item_->width, item_->height});
       Segment lines{dataKindImage, 0, std::make_shared<const std::vector<std::uint8_t>>(image.pixels)};
       lines.lines = true;
       lines.width = static_cast<std::uint32_t>(image.width);

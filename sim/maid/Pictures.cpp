@@ -24,31 +24,35 @@ PictureSize PictureSize::parse(const std::string& text) {
   return {};
 }
 
-const simbody::RgbImage& PictureMaker::render(const simbody::SceneState& scene, PictureSize size) {
-  renderer_.render(scene, size.width, size.height, image_);
-  return image_;
+simbody::RgbImage PictureMaker::render(const simbody::SceneState& scene, PictureSize size) const {
+  simbody::SceneRenderer renderer;
+  simbody::RgbImage image;
+  renderer.render(scene, size.width, size.height, image);
+  return image;
 }
 
 std::vector<PictureFile> PictureMaker::shoot(const simbody::SceneState& scene, PictureSize size,
-                                             const std::string& compression) {
+                                             const std::string& compression) const {
   const bool raw = compression.find("RAW") != std::string::npos;
   const bool jpeg = compression.find("JPEG") != std::string::npos || !raw;
-  render(scene, size);
+  const simbody::RgbImage image = render(scene, size);
   std::vector<PictureFile> files;
-  if (raw) files.push_back({4, ".NEF", simbody::makeRawFile(image_, scene.model)});
+  if (raw) files.push_back({4, ".NEF", simbody::makeRawFile(image, scene.model)});
   if (jpeg) {
     PictureFile file{1, ".JPG", {}};
-    encoder_.encode(image_, jpegQuality(compression), file.bytes);
+    simbody::JpegEncoder encoder;
+    encoder.encode(image, jpegQuality(compression), file.bytes);
     files.push_back(std::move(file));
   }
   return files;
 }
 
-std::vector<std::uint8_t> PictureMaker::thumbnail(const simbody::SceneState& scene) {
+std::vector<std::uint8_t> PictureMaker::thumbnail(const simbody::SceneState& scene) const {
   simbody::RgbImage small;
   simbody::renderScene(scene, kThumbnailWidth, kThumbnailHeight, small);
   std::vector<std::uint8_t> bytes;
-  encoder_.encode(small, 75, bytes);
+  simbody::JpegEncoder encoder;
+  encoder.encode(small, 75, bytes);
   return bytes;
 }
 

@@ -23,6 +23,8 @@ struct PictureSize {
   static PictureSize parse(const std::string& text);
 };
 
+// Keeps no renderer, encoder or image between shots: a full-size picture's buffers are tens of
+// megabytes each.
 class PictureMaker {
  public:
   static constexpr int kThumbnailWidth = 160;
@@ -31,14 +33,10 @@ class PictureMaker {
   // The files of one shot for a compression text: a NEF when it names RAW, a JPEG when it names
   // JPEG (Basic, Normal or Fine set the quality), the NEF first when it names both, a fine JPEG
   // when it names neither.
-  std::vector<PictureFile> shoot(const simbody::SceneState& scene, PictureSize size, const std::string& compression);
-  std::vector<std::uint8_t> thumbnail(const simbody::SceneState& scene);
-  const simbody::RgbImage& render(const simbody::SceneState& scene, PictureSize size);
-
- private:
-  simbody::SceneRenderer renderer_;
-  simbody::JpegEncoder encoder_;
-  simbody::RgbImage image_;
+  std::vector<PictureFile> shoot(const simbody::SceneState& scene, PictureSize size,
+                                 const std::string& compression) const;
+  std::vector<std::uint8_t> thumbnail(const simbody::SceneState& scene) const;
+  simbody::RgbImage render(const simbody::SceneState& scene, PictureSize size) const;
 };
 
 }  // namespace maid_sim

@@ -1,4 +1,4 @@
-// Issuing module commands: call-and-wait with 10 ms polling, capability reads and writes, starts,
+// Issuing module commands: call-and-wait polling every 10 ms while pending, capability reads and writes, starts,
 // and the completion callback that ends a wait.
 #include "nikon/MaidCommands.h"
 
@@ -44,11 +44,20 @@ bool pollAsync(MaidObject* object) {
   return result == resultNoError || result == resultPending;
 }
 
-WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target) {
-  for (std::uint32_t polls = 0; *counter < target; ++polls) {
-    if (polls >= NikonWaitLimits::commandPolls) return WaitEnd::timedOut;
+WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
+                          const std::uint32_t* progress) {
+  DWORD lastProgress = GetTickCount();
+  std::uint32_t progressSeen = progress != nullptr ? *progress : 0;
+  while (*counter < target) {
     // The failing poll may still have delivered the completion.
     if (!pollAsync(object)) return *counter >= target ? WaitEnd::completed : WaitEnd::pollFailed;
+    if (*counter >= target) break;
+    if (progress != nullptr && *progress != progressSeen) {
+      progressSeen = *progress;
+      lastProgress = GetTickCount();
+    } else if (GetTickCount() - lastProgress >= NikonWaitLimits::commandWaitMs) {
+      return WaitEnd::timedOut;
+    }
     Sleep(10);
   }
   return WaitEnd::completed;
@@ -61,6 +70,11 @@ std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_
   CompletionRecord* record = newCompletionRecord(&counter, nullptr);
   if (record == nullptr) return resultOutOfMemory;
   const std::int32_t result = callEntryPoint(object, command, param, dataType, data, onCommandComplete, record);
+  // A refusal is known at once; a module that did not call back for it is not waited for.
+  if (result < 0 && counter == 0) {
+    abandonCompletion(record);
+    return result;
+  }
   const WaitEnd end = waitForCompletion(object, &counter, 1);
   // A completion that comes after we stopped waiting must not write into this frame; the record
   // stays with the module, which releases it through the callback.
@@ -75,7 +89,8 @@ bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** ta
     *table = nullptr;
     return result;
   };
-  for (;;) {
+  // A table that changes at every read would keep start-up here for good.
+  for (std::uint32_t reads = 0; reads < NikonWaitLimits::tableReads; ++reads) {
     std::int32_t result = callAndWait(object, commandCapabilityCount, 0, typeUnsignedRef, asParam(count));
     if (result == resultCapTableChanged) continue;
     if (result != resultNoError) return endWithoutTable(result == resultPending);
@@ -96,6 +111,7 @@ bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** ta
     for (std::uint32_t i = 0; i < *count; ++i) (*table)[i].description[sizeof((*table)[i].description) - 1] = '\0';
     return true;
   }
+  return endWithoutTable(false);
 }
 
 bool getCapability(MaidObject* object, std::uint32_t capability, std::uint32_t dataType, MaidParam data) {

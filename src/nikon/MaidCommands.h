@@ -21,8 +21,11 @@ struct CompletionRecord {
 // generous; tests lower them. A wait that runs out ends as the failure its caller already
 // knows (a failed command, "capture error", an incomplete transfer).
 struct NikonWaitLimits {
-  // Polls (10 ms apart) of one call-and-wait or waitForCompletion: ten minutes.
-  static inline std::uint32_t commandPolls = 60000;
+  // Milliseconds a call-and-wait or waitForCompletion goes on without progress (no completion,
+  // no delivered bytes); polls are 10 ms apart while the command is pending.
+  static inline std::uint32_t commandWaitMs = 60000;
+  // Reads of a capability table that the module answers "changed" before start-up gives up.
+  static inline std::uint32_t tableReads = 16;
   // Milliseconds for a new item to be listed after a release or a movie stop.
   static inline std::uint32_t itemWaitMs = 60000;
   // Milliseconds of message pumping for the delivery of a picture.
@@ -39,9 +42,13 @@ constexpr std::int32_t resultWaitAbandoned = resultUnexpectedError;
 
 bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child);
 bool pollAsync(MaidObject* object);
-WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target);
+// Polls until *counter reaches target. `progress`, when given, is a count that grows while the
+// command makes headway (bytes delivered); each change restarts the limit.
+WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
+                          const std::uint32_t* progress = nullptr);
 // Issues the command with onCommandComplete and waits for it; returns the command's own result,
-// or resultWaitAbandoned when it did not complete within the limit.
+// or resultWaitAbandoned when it did not complete within the limit. A command refused in its
+// call is not waited for.
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                          MaidParam data);
 

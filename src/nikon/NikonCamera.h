@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
@@ -94,4 +95,7 @@ class NikonCamera {
   bool switchUnsignedCapability(std::uint32_t capability, std::uint32_t value, const char* refusedText,
                                 const char* doneText);
   bool transferMovie();
+
+  // Items this session has delivered; a camera that keeps items after delivery still lists them.
+  std::vector<std::uint32_t> deliveredItems;
 };

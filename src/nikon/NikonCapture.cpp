@@ -42,8 +42,8 @@ bool pumpUntilTransfered() {
   }
   KillTimer(nullptr, timer);
   OutputDebugStringA("exiting waiting download loop\n");
-  // A quit ends the wait as it always did; only the limit counts as a failed delivery.
-  return arrived || win32::quitPosted();
+  // A quit ends the wait, but nothing has arrived: the capture did not succeed.
+  return arrived;
 }
 
 // Acquires the item's image data through dataproc. False when the picture cannot arrive.
@@ -90,7 +90,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
-  const WaitEnd end = waitForCompletion(image->object, &counter, 1);
+  const WaitEnd end = waitForCompletion(image->object, &counter, 1, &delivery->offset);
   if (end != WaitEnd::completed) abandonCompletion(completion);
 
   // The wait may have let the module close the item and its data object.
@@ -117,7 +117,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
 
 bool NikonCamera::downloadOne() {
   std::uint32_t itemId = 0;
-  if (!nikon::waitForFirstItem(sourceRecord, nikon::ItemListing::forCapture, itemId)) return false;
+  if (!nikon::waitForNewItem(sourceRecord, nikon::ItemListing::forCapture, deliveredItems, itemId)) return false;
 
   if (findChild(sourceRecord, itemId) == nullptr) {
     if (!openChild(sourceRecord, itemId)) {
@@ -135,6 +135,8 @@ bool NikonCamera::downloadOne() {
   // Without image data nothing would ever be delivered.
   if ((dataKinds & dataKindImage) == 0) return false;
   if (!acquireImage(sourceRecord, itemId)) return false;
+  // A camera that keeps its items lists this one again; it must not be taken twice.
+  deliveredItems.push_back(itemId);
   return pumpUntilTransfered();
 }
 

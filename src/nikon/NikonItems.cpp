@@ -12,21 +12,38 @@ namespace nikon {
 
 namespace {
 
-// Asks for the children until at least one is listed, within the limit.
-bool waitForListedChildren(RefObj* source, MaidEnum& children) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    children = MaidEnum{};
-    if (!getCapability(source->object, capChildren, typeEnumRef, asParam(&children))) return false;
-    if (children.elements != 0) return true;
-    OutputDebugStringA("There is no item.\n");
-    if (GetTickCount() - start >= NikonWaitLimits::itemWaitMs) return false;
+enum class Listed { ids, none, failed };
+
+// Reads the ids the source lists now (none when it lists no child).
+Listed readChildIds(RefObj* source, std::vector<std::uint32_t>& ids) {
+  ids.clear();
+  MaidEnum children{};
+  if (!getCapability(source->object, capChildren, typeEnumRef, asParam(&children))) return Listed::failed;
+  if (children.elements == 0) return Listed::none;
+  if (children.elementSize != 4) return Listed::failed;
+  const std::uint32_t allocated = children.elements;
+  ids.resize(allocated);
+  children.data = ids.data();
+  if (!getCapabilityArray(source->object, capChildren, typeEnumRef, asParam(&children))) return Listed::failed;
+  // Never read more ids than the buffer holds, whatever the module reports now.
+  ids.resize(std::min(allocated, children.elements));
+  return Listed::ids;
+}
+
+void printIds(const std::vector<std::uint32_t>& ids, ItemListing listing) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (listing == ItemListing::forMovie) {
+      std::printf("%d. Internal ID = %08X\n", static_cast<int>(i + 1), ids[i]);
+    } else {
+      debugPrintf("%d. Internal ID = %08X\n", static_cast<int>(i + 1), ids[i]);
+    }
   }
 }
 
 }  // namespace
 
-bool waitForFirstItem(RefObj* source, ItemListing listing, std::uint32_t& itemId) {
+bool waitForNewItem(RefObj* source, ItemListing listing, const std::vector<std::uint32_t>& delivered,
+                    std::uint32_t& itemId) {
   const MaidCapInfo* entry = findCapability(source, capChildren);
   if (entry == nullptr) {
     OutputDebugStringA("error in Get cap info\n");
@@ -34,39 +51,33 @@ bool waitForFirstItem(RefObj* source, ItemListing listing, std::uint32_t& itemId
   }
   if (entry->type != capTypeEnum || (entry->operations & opGet) == 0) return false;
 
-  MaidEnum children{};
-  if (!waitForListedChildren(source, children)) return false;
-  if (children.elementSize != 4) return false;
-  const std::uint32_t allocated = children.elements;
-  auto* ids = static_cast<std::uint32_t*>(std::malloc(allocated * sizeof(std::uint32_t)));
-  if (ids == nullptr) return false;
-  children.data = ids;
-  if (!getCapabilityArray(source->object, capChildren, typeEnumRef, asParam(&children))) {
-    std::free(ids);
-    return false;
-  }
-  // Never read more ids than the buffer holds, whatever the module reports now.
-  const std::uint32_t count = std::min(allocated, children.elements);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (listing == ItemListing::forMovie) {
-      std::printf("%d. Internal ID = %08X\n", static_cast<int>(i + 1), ids[i]);
-    } else {
-      debugPrintf("%d. Internal ID = %08X\n", static_cast<int>(i + 1), ids[i]);
+  const DWORD start = GetTickCount();
+  std::vector<std::uint32_t> ids;
+  for (;;) {
+    const Listed listed = readChildIds(source, ids);
+    if (listed == Listed::failed) return false;
+    if (listed == Listed::ids) {
+      printIds(ids, listing);
+      if (ids.empty()) {
+        if (listing == ItemListing::forMovie) std::printf("There is no Item object.\n0. Exit\n>");
+        return false;
+      }
+      const auto fresh = std::find_if(ids.begin(), ids.end(), [&](std::uint32_t id) {
+        return std::find(delivered.begin(), delivered.end(), id) == delivered.end();
+      });
+      if (fresh != ids.end()) {
+        if (ids.size() == 1) {
+          std::printf("0. Exit\nSelect (1, 0)\n>");
+        } else {
+          std::printf("0. Exit\nSelect (1-%d, 0)\n>", static_cast<int>(ids.size()));
+        }
+        itemId = *fresh;
+        return true;
+      }
     }
+    OutputDebugStringA("There is no item.\n");
+    if (GetTickCount() - start >= NikonWaitLimits::itemWaitMs) return false;
   }
-  if (count == 0) {
-    if (listing == ItemListing::forMovie) std::printf("There is no Item object.\n0. Exit\n>");
-    std::free(ids);
-    return false;
-  }
-  if (count == 1) {
-    std::printf("0. Exit\nSelect (1, 0)\n>");
-  } else {
-    std::printf("0. Exit\nSelect (1-%d, 0)\n>", static_cast<int>(count));
-  }
-  itemId = ids[0];
-  std::free(ids);
-  return true;
 }
 
 }  // namespace nikon

@@ -1,8 +1,9 @@
 // Finding the item a release or a movie recording left on the camera: the first id the source
-// lists among its children, asked for again while none is listed.
+// lists among its children that was not delivered before, asked for again while none is listed.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "nikon/MaidTree.h"
 
@@ -12,8 +13,9 @@ namespace nikon {
 // so when the list turns out empty).
 enum class ItemListing { forCapture, forMovie };
 
-// False when the source cannot list its children, or no item appears within
+// False when the source cannot list its children, or no item outside `delivered` appears within
 // NikonWaitLimits::itemWaitMs.
-bool waitForFirstItem(RefObj* source, ItemListing listing, std::uint32_t& itemId);
+bool waitForNewItem(RefObj* source, ItemListing listing, const std::vector<std::uint32_t>& delivered,
+                    std::uint32_t& itemId);
 
 }  // namespace nikon

@@ -119,7 +119,7 @@ void NikonCamera::stopMovie() {
 
 bool NikonCamera::transferMovie() {
   std::uint32_t itemId = 0;
-  if (!nikon::waitForFirstItem(sourceRecord, nikon::ItemListing::forMovie, itemId)) return false;
+  if (!nikon::waitForNewItem(sourceRecord, nikon::ItemListing::forMovie, deliveredItems, itemId)) return false;
   if (findChild(sourceRecord, itemId) == nullptr) {
     if (!openChild(sourceRecord, itemId)) {
       std::printf("Item object can't be opened.");
@@ -150,6 +150,7 @@ bool NikonCamera::transferMovie() {
   RefObj* movie = findChild(item, movieDataObject);
   const bool saved = movie != nullptr && saveMovieData(movie, capMovieData) == 1;
   if (!saved) OutputDebugStringA("get video image failed");
+  if (saved) deliveredItems.push_back(itemId);
   transfered = 1;
 
   // The waits of the transfer may have let the module close the item; look it up again.

@@ -34,7 +34,8 @@ constexpr std::chrono::seconds kRowLimit{120};
 
 // Short limits for the waits a failing call leaves without an end.
 constexpr std::uint32_t kWaitLimitMs = 1000;
-constexpr std::uint32_t kCommandPolls = 200;
+// Waits for a command without progress; the sleeps between polls are recorded, not slept.
+constexpr std::uint32_t kCommandWaitMs = 200;
 constexpr std::uint32_t kEmptyMoviePieces = 20;
 
 // A Nikon movie of several pieces, so that a transfer can fail halfway.
@@ -52,7 +53,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
       if (std::string_view(text) == "downloadImage called\n") keepCanonMovieCopies();
     });
     CanonCamera::captureWaitLimitMs = kWaitLimitMs;
-    NikonWaitLimits::commandPolls = kCommandPolls;
+    NikonWaitLimits::commandWaitMs = kCommandWaitMs;
     NikonWaitLimits::itemWaitMs = kWaitLimitMs;
     NikonWaitLimits::deliveryWaitMs = kWaitLimitMs;
     NikonWaitLimits::emptyMoviePieces = kEmptyMoviePieces;

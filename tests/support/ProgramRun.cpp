@@ -12,9 +12,9 @@ namespace testsupport {
 namespace {
 
 // A wait a test lets run out ends soon; the program's own limits are minutes.
-void setWaitLimits(std::uint32_t milliseconds, std::uint32_t commandPolls) {
+void setWaitLimits(std::uint32_t milliseconds, std::uint32_t commandWaitMs) {
   CanonCamera::captureWaitLimitMs = milliseconds;
-  NikonWaitLimits::commandPolls = commandPolls;
+  NikonWaitLimits::commandWaitMs = commandWaitMs;
   NikonWaitLimits::itemWaitMs = milliseconds;
   NikonWaitLimits::deliveryWaitMs = milliseconds;
   NikonWaitLimits::emptyMoviePieces = 1000;
@@ -36,7 +36,7 @@ ProgramRun::ProgramRun() {
     }
     if (onSleep) onSleep(milliseconds);
   });
-  setWaitLimits(2000, 500);
+  setWaitLimits(2000, 200);
 }
 
 ProgramRun::~ProgramRun() {

@@ -106,6 +106,28 @@ TEST_F(CaptureTest, TwoPicturesPerShotAreFetchedInTwoPasses) {
   EXPECT_THAT(out, HasSubstr("0. Exit\nSelect (1-2, 0)\n>"));
 }
 
+// A camera keeping its items lists the delivered NEF first again: each pass must take the next
+// item not yet delivered, and the next shot must not write an old item again.
+TEST_F(CaptureTest, KeptItemsOfARawPlusJpegShotAreEachDeliveredOnce) {
+  sim.SetRemoveObject(0);
+  ASSERT_EQ(sim.SetValue(capCompression, 6), 0);  // RAW + JPEG Fine
+  imagesPerShot = 2;
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image001.nef");
+  EXPECT_STREQ(savedFileNames[1], "Image001.jpg");
+  const std::string firstJpeg = readFile("Image001.jpg");
+  EXPECT_EQ(firstJpeg, lastDelivered());
+
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image002.nef");
+  EXPECT_STREQ(savedFileNames[1], "Image002.jpg");
+  EXPECT_EQ(readFile("Image002.jpg"), lastDelivered());
+  EXPECT_EQ(nikonStarts(sim, capAcquire).size(), 4u);
+  EXPECT_NE(readFile("Image001.nef"), readFile("Image002.nef")) << "the second shot's own NEF";
+}
+
 TEST_F(CaptureTest, PicturesAreNumberedByTypeAfterTheFilesPresent) {
   writeFile("Image001.nef", "old");
   writeFile("Image002.nef", "old");
@@ -194,18 +216,20 @@ TEST_F(CaptureTest, ADeliveryThatNeverArrivesEndsAsCaptureError) {
 }
 
 TEST_F(CaptureTest, AnAcquireThatNeverCompletesEndsAsCaptureError) {
-  NikonWaitLimits::commandPolls = 20;
+  NikonWaitLimits::commandWaitMs = 20;
   sim.SetCompletion(commandStart, capAcquire, maidsimCompleteNever, 0);
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
   EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
 }
 
-TEST_F(CaptureTest, AQuitEndsTheWaitForTheDelivery) {
+TEST_F(CaptureTest, AQuitEndsTheWaitForTheDeliveryWithoutSuccess) {
   sim.FailDelivery(0, resultNoError);
   PostQuitMessage(0);
   captureToFile();
   EXPECT_THAT(debugText(), HasSubstr("exiting waiting download loop\n"));
+  EXPECT_EQ(camera->captureSucceeded, 0) << "nothing was transferred";
+  EXPECT_EQ(transfered, 0);
 }
 
 TEST_F(CaptureTest, TheTwoCameraHalvesReleaseThenFetch) {

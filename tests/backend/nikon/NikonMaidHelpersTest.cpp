@@ -42,12 +42,13 @@ TEST_F(MaidHelpersTest, ACommandCompletingInsideTheCallIsNotPolled) {
   EXPECT_EQ(sleeps().size(), 0u);
 }
 
-TEST_F(MaidHelpersTest, AWaitPollsEveryTenMillisecondsUntilTheCompletion) {
+TEST_F(MaidHelpersTest, AWaitSleepsTenMillisecondsOnlyWhileTheCommandIsPending) {
   sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteAfterPolls, 3);
   std::int32_t level = 0;
   EXPECT_TRUE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
   EXPECT_EQ(level, 87);
-  EXPECT_EQ(sleeps(), (std::vector<DWORD>{10, 10, 10}));
+  // The third poll completes it: no sleep after that one.
+  EXPECT_EQ(sleeps(), (std::vector<DWORD>{10, 10}));
 }
 
 TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
@@ -58,23 +59,34 @@ TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
   EXPECT_EQ(sleeps().size(), 0u) << "no sleep after the failing poll";
 }
 
-TEST_F(MaidHelpersTest, ACommandThatNeverCompletesFailsAtTheLimit) {
-  NikonWaitLimits::commandPolls = 25;
+// The limit is time without progress, however fast the polls come.
+TEST_F(MaidHelpersTest, ACommandThatNeverCompletesFailsAtTheTimeLimit) {
+  NikonWaitLimits::commandWaitMs = 40;
   sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteNever, 0);
   std::int32_t level = -5;
+  const DWORD start = GetTickCount();
   EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
-  EXPECT_EQ(sleepCount(10), 25);
+  EXPECT_GE(GetTickCount() - start, 40u);
+  EXPECT_GT(sleepCount(10), 0);
   EXPECT_EQ(camera->batteryLevel(), 0);
 }
 
+TEST_F(MaidHelpersTest, ACommandRefusedInItsCallIsNotWaitedFor) {
+  sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteNever, 0);
+  sim.FailCommand(commandGet, capBatteryLevel, resultDeviceBusy, 1);
+  std::int32_t level = 0;
+  EXPECT_EQ(callAndWait(source(), commandGet, capBatteryLevel, typeIntegerRef, asParam(&level)), resultDeviceBusy);
+  EXPECT_TRUE(sleeps().empty());
+}
+
 TEST_F(MaidHelpersTest, ACompletionAfterTheWaitWasGivenUpIsHarmless) {
-  NikonWaitLimits::commandPolls = 2;
+  NikonWaitLimits::commandWaitMs = 0;
   sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteAfterPolls, 5);
   std::int32_t level = 0;
   EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
   // The late completion arrives in these polls and must not write into the finished wait.
   for (int i = 0; i < 5; ++i) pollAsync(source());
-  NikonWaitLimits::commandPolls = 500;
+  NikonWaitLimits::commandWaitMs = 2000;
   EXPECT_EQ(camera->batteryLevel(), 87);
 }
 
@@ -95,6 +107,15 @@ TEST_F(MaidHelpersTest, AChangedTableIsReadAgainFromTheCount) {
   }
   std::free(table);
   std::free(expected);
+}
+
+TEST_F(MaidHelpersTest, ATableChangedAtEveryReadEndsAsAFailedRead) {
+  sim.FailNextTableRead(objectSource, 1000);
+  std::uint32_t count = 99;
+  MaidCapInfo* table = nullptr;
+  EXPECT_FALSE(enumcapabilities(source(), &count, &table));
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(table, nullptr);
 }
 
 TEST_F(MaidHelpersTest, AFailedTableReadLeavesNoCount) {
@@ -125,7 +146,7 @@ TEST_F(MaidHelpersTest, StartProcessAndWaitNeedsTheCapability) {
 }
 
 TEST_F(MaidHelpersTest, AStartThatNeverCompletesFailsAtTheLimit) {
-  NikonWaitLimits::commandPolls = 10;
+  NikonWaitLimits::commandWaitMs = 10;
   sim.SetCompletion(commandStart, capCapture, maidsimCompleteNever, 0);
   EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
 }

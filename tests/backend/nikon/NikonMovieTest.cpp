@@ -70,9 +70,9 @@ TEST_F(MovieTest, TheMovieIsWrittenToTheFirstFreeFileAndRemovedFromTheCamera) {
 }
 
 TEST_F(MovieTest, TheMovieMovesInPiecesOfFiveMebibytes) {
-  // Only the pieces wait for a poll, so the sleeps count the pieces.
+  // Only the pieces stay pending for a poll (one sleep each), so the sleeps count the pieces.
   sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
-  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
+  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 2);
   stopMovie();
   EXPECT_EQ(sleepCount(10), 3);
   EXPECT_EQ(readFile("MovieData001.mov").size(), movieBytes);
@@ -111,9 +111,9 @@ TEST_F(MovieTest, AnItemWithImageDataIsNoMovie) {
 }
 
 TEST_F(MovieTest, CtrlCCancelsLeavesNoFileAndKeepsTheCamerasCopy) {
-  // Ctrl+C arrives while the first piece is on its way: only the pieces wait for a poll.
+  // Ctrl+C arrives while the first piece is on its way: only the pieces stay pending.
   sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
-  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
+  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 2);
   run->onSleep = [&](DWORD) {
     if (cancelRequested == 0) win32::raiseConsoleCtrlEvent(CTRL_C_EVENT);
   };

@@ -17,7 +17,7 @@ constexpr const char* kModuleName = "ScriptedCamera.md3";
 
 void startRun() {
   win32::resetMessageQueue();
-  NikonWaitLimits::commandPolls = 6;
+  NikonWaitLimits::commandWaitMs = 5;
   NikonWaitLimits::itemWaitMs = 0;
   NikonWaitLimits::deliveryWaitMs = 0;
   NikonWaitLimits::emptyMoviePieces = 8;
