@@ -1,7 +1,7 @@
 // Nikon transfers against a plain file write of the same bytes in the same run: a 25 MB NEF
 // delivered in 1 MiB pieces into a file, and a 12 MB movie moved in 5 MiB pieces. The module
-// stand-in runs without delays and sleeps are skipped, so what is measured is the program's
-// own path: the capture with its data callback, and the movie transfer.
+// stand-in runs without delays; the program keeps its own sleeps, so what is measured is the
+// program's whole path: the capture with its data callback, and the movie transfer.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioReport.h"
@@ -148,7 +148,6 @@ bool openStandIn() {
   s.sim.SetMovieSize(movieBytes);
   s.movie = patternBytes(movieBytes);
 
-  win32::setSleepHook([](DWORD) {});
   win32::setDebugSink([](const char*) {});
   s.camera.emplace();
   if (s.camera->nikonPresent != 1) return false;
