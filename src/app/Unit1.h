@@ -74,8 +74,6 @@ class TForm1 : public TForm {
   // One pass of the live view loop; the frame's focus frame is drawn around the control's
   // centre cx, cy for the Nikon camera.
   void runLiveViewPass(int cx, int cy);
-  bool fetchLiveViewFrame();
-  void showLiveViewFrame(int cx, int cy);
   void setMovieFace(TAlphaColor colour);
   void waitForMovieFile();
 
@@ -84,6 +82,11 @@ class TForm1 : public TForm {
   // that never comes (the recording did not stop, its download failed) must not keep the window
   // waiting for ever. Tests shorten it.
   static inline std::uint32_t movieWaitLimitMs = 60000;
+
+  // The two halves of a live view pass, on their own so that the window's part can be measured
+  // apart from the camera's: fetch the next frame (false: nothing to show), then show it.
+  bool fetchLiveViewFrame();
+  void showLiveViewFrame(int cx, int cy);
 
   explicit TForm1(TComponent* Owner);
   ~TForm1() override;

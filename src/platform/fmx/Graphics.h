@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fmx/Classes.h"
+#include "fmx/DecodeBound.h"
 #include "fmx/Set.h"
 
 // 0xAARRGGBB
@@ -98,12 +99,16 @@ class TBitmap : public TObject {
   // Takes the picture of another bitmap (shared until one of them is drawn on).
   void Assign(const TBitmap* source);
   // Decodes the stream from its position to its end, recognising the format by content.
-  // Throws EBitmapLoadingFailed when the bytes are not a complete picture.
+  // Throws EBitmapLoadingFailed when the bytes are not a complete picture, or when its header
+  // declares more than 100 million pixels (refused before any memory is taken for them).
   void LoadFromStream(TCustomMemoryStream* stream);
   // The same, for a picture shown in a width x height area (stretched over it or fitted into
   // it): a JPEG larger than that is decoded reduced, to no less than that width and height,
   // which is faster and looks the same on screen.
   void LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width, float height);
+  // The same for a live view frame: decoded with the faster, slightly less exact transform, and
+  // refused when larger than any camera's frame (over 4096 on a side).
+  void LoadLiveViewFrame(TCustomMemoryStream* stream);
 
   TCanvas* const Canvas;
   std::function<void()> OnChange;
@@ -112,7 +117,7 @@ class TBitmap : public TObject {
 
  private:
   friend class TCanvas;
-  void load(TCustomMemoryStream* stream, QSize shownIn);
+  void load(TCustomMemoryStream* stream, QSize shownIn, fmx::PictureUse use);
   void changed();
 
   QImage image_;

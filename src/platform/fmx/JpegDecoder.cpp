@@ -40,7 +40,7 @@ tjscalingfactor reductionFor(int width, int height, QSize cover) {
 
 }  // namespace
 
-std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize shownIn) {
+std::optional<QSize> jpegDeclaredSize(const std::uint8_t* data, std::size_t size) {
   const tjhandle handle = decompressor();
   if (handle == nullptr || size > ULONG_MAX) return std::nullopt;
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
@@ -48,11 +48,21 @@ std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSi
                           &colourspace) != 0) {
     return std::nullopt;
   }
+  return QSize(width, height);
+}
+
+std::optional<QImage> decodeJpeg(const std::uint8_t* data, std::size_t size, QSize shownIn, JpegQuality quality) {
+  const tjhandle handle = decompressor();
+  const std::optional<QSize> declared = jpegDeclaredSize(data, size);
+  if (!declared) return std::nullopt;
+  const int width = declared->width();
+  const int height = declared->height();
   const tjscalingfactor factor = reductionFor(width, height, shownIn);
   QImage picture = cachedImage(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
   if (picture.isNull()) return std::nullopt;
   const int result = tjDecompress2(handle, data, static_cast<unsigned long>(size), picture.bits(), picture.width(),
-                                   static_cast<int>(picture.bytesPerLine()), picture.height(), kPixelFormat, 0);
+                                   static_cast<int>(picture.bytesPerLine()), picture.height(), kPixelFormat,
+                                   quality == JpegQuality::fast ? TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE : 0);
   // A warning (corrupt data the decoder got past) still gives a picture, as other decoders do.
   if (result != 0 && tjGetErrorCode(handle) == TJERR_FATAL) return std::nullopt;
   return picture;

@@ -1,8 +1,8 @@
 // Nikon transfers against plain writes of the same bytes and one flush to the disk in the same
-// run: a 25 MB NEF delivered in 1 MiB pieces into a file, and a 12 MB movie moved in 5 MiB
-// pieces (the reference copies each piece into a buffer first, as the module interface forces). The module
-// stand-in runs without delays and sleeps are skipped, so what is measured is the program's
-// own path: the capture with its data callback, and the movie transfer.
+// run: a 25 MB NEF delivered in 1 MiB pieces into a file, and a 12 MB movie moved in 5 MiB pieces
+// (the reference copies each piece into a buffer first, as the module interface forces). The
+// module stand-in runs without delays; the program keeps its own sleeps, so what is measured is
+// the program's whole path: the capture with its data callback, and the movie transfer.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/PlainWrite.h"
@@ -152,7 +152,6 @@ bool openStandIn() {
   s.sim.SetMovieSize(movieBytes);
   s.movie = patternBytes(movieBytes);
 
-  win32::setSleepHook([](DWORD) {});
   win32::setDebugSink([](const char*) {});
   s.camera.emplace();
   if (s.camera->nikonPresent != 1) return false;

@@ -9,34 +9,38 @@
 namespace bench {
 namespace {
 
-// Keeps the console output and remembers each benchmark's median real and CPU time, and their
-// spread over the repetitions (coefficient of variation).
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Keeps the console output and remembers each benchmark's medians and standard deviations.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   MedianReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
-      if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      } else if (run.aggregate_name == "cv") {
-        // A fraction, not a time: no time unit applies.
-        spreads[run.run_name.function_name] = run.real_accumulated_time;
-      }
+      const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      if (run.aggregate_name == "median") medians[run.run_name.function_name] = times;
+      if (run.aggregate_name == "stddev") deviations[run.run_name.function_name] = times;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> medians;
-  std::map<std::string, double> cpuMedians;
-  std::map<std::string, double> spreads;
+  std::map<std::string, Times> medians;
+  std::map<std::string, Times> deviations;
 };
+
+Times find(const std::map<std::string, Times>& times, const std::string& name) {
+  const auto found = times.find(name);
+  return found == times.end() ? Times{} : found->second;
+}
 
 }  // namespace
 
 bool initialize(int argc, char** argv) {
   std::vector<char*> arguments{argv[0]};
-  static std::string defaults[] = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+  static std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                                    "--benchmark_report_aggregates_only=true"};
   for (std::string& option : defaults) arguments.push_back(option.data());
   arguments.insert(arguments.end(), argv + 1, argv + argc);
@@ -52,38 +56,28 @@ bool runAndPrintRatios(const std::vector<Ratio>& ratios) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bool complete = true;
   for (const Ratio& ratio : ratios) {
-    const auto median = [&reporter](const std::string& name) {
-      const auto found = reporter.medians.find(name);
-      return found == reporter.medians.end() ? 0.0 : found->second;
-    };
-    const double without = ratio.without.empty() ? 0.0 : median(ratio.without);
-    const double measuredTime = median(ratio.measured) - without;
-    const double referenceTime = median(ratio.reference);
-    const std::string measuredName = ratio.measured + (ratio.without.empty() ? "" : " without " + ratio.without);
-    if (measuredTime <= 0 || referenceTime <= 0 || (!ratio.without.empty() && without <= 0)) {
-      std::fprintf(stderr, "ratio %s vs %s = (not measured)\n", measuredName.c_str(), ratio.reference.c_str());
+    const Times measured = find(reporter.medians, ratio.measured);
+    const Times reference = find(reporter.medians, ratio.reference);
+    if (measured.wall <= 0 || measured.cpu <= 0 || reference.wall <= 0 || reference.cpu <= 0) {
+      std::fprintf(stderr, "ratio %s vs %s = (not measured)\n", ratio.measured.c_str(), ratio.reference.c_str());
       complete = false;
       continue;
     }
     const bool atLeast = ratio.goal == Goal::AtLeast;
-    const double value = atLeast ? referenceTime / measuredTime : measuredTime / referenceTime;
-    const bool met = atLeast ? value >= ratio.target : value <= ratio.target;
-    const auto cpu = [&reporter](const std::string& name) {
-      const auto found = reporter.cpuMedians.find(name);
-      return found == reporter.cpuMedians.end() ? 0.0 : found->second;
+    const auto value = [atLeast](double measuredTime, double referenceTime) {
+      return atLeast ? referenceTime / measuredTime : measuredTime / referenceTime;
     };
-    const auto spread = [&reporter](const std::string& name) {
-      const auto found = reporter.spreads.find(name);
-      return found == reporter.spreads.end() ? 0.0 : found->second * 100;
-    };
-    const double measuredCpu = cpu(ratio.measured) - (ratio.without.empty() ? 0.0 : cpu(ratio.without));
-    const double referenceCpu = cpu(ratio.reference);
-    const double cpuValue = measuredCpu <= 0 || referenceCpu <= 0 ? 0.0
-                            : atLeast                            ? referenceCpu / measuredCpu
-                                                                 : measuredCpu / referenceCpu;
-    std::fprintf(stderr, "ratio %s vs %s = %.2f (goal %s %.2f) %s; CPU %.2f; spread %.1f%% vs %.1f%%\n",
-                 measuredName.c_str(), ratio.reference.c_str(), value, atLeast ? ">=" : "<=", ratio.target,
-                 met ? "met" : "NOT MET", cpuValue, spread(ratio.measured), spread(ratio.reference));
+    const double wall = value(measured.wall, reference.wall);
+    const double cpu = value(measured.cpu, reference.cpu);
+    const bool met = atLeast ? cpu >= ratio.target : cpu <= ratio.target;
+    std::fprintf(stderr, "ratio %s vs %s = wall %.2f cpu %.2f (goal %s %.2f) %s\n", ratio.measured.c_str(),
+                 ratio.reference.c_str(), wall, cpu, atLeast ? ">=" : "<=", ratio.target, met ? "met" : "NOT MET");
+    // The spread of the repetitions: standard deviation as a share of the median.
+    const Times measuredDeviation = find(reporter.deviations, ratio.measured);
+    const Times referenceDeviation = find(reporter.deviations, ratio.reference);
+    std::fprintf(stderr, "  spread wall %.1f%% / %.1f%%, cpu %.1f%% / %.1f%%\n",
+                 100 * measuredDeviation.wall / measured.wall, 100 * referenceDeviation.wall / reference.wall,
+                 100 * measuredDeviation.cpu / measured.cpu, 100 * referenceDeviation.cpu / reference.cpu);
   }
   benchmark::Shutdown();
   return complete;

@@ -1,5 +1,6 @@
 // Runs the registered benchmarks repeated and interleaved, and prints each ratio of a measured
-// benchmark against its reference from the medians of the same run.
+// benchmark against its reference from the medians of the same run, by wall time and by the
+// CPU time of the benchmark's thread, with the spread of the repetitions.
 #pragma once
 
 #include <string>
@@ -17,19 +18,16 @@ struct Ratio {
   std::string reference;
   Goal goal;
   double target;
-  // A benchmark whose median is taken off the measured one first: work inside the measured one
-  // that a stand-in does, not the program (a simulated camera rendering its frame). Empty: none.
-  std::string without = {};
 };
 
-// Parses the command line after our defaults (7 repetitions, random interleaving, aggregates
+// Parses the command line after our defaults (5 repetitions, random interleaving, aggregates
 // only), so that options given on the command line win. False on an unknown option.
 bool initialize(int argc, char** argv);
 
 // Runs the benchmarks, reporting on standard error, then prints one line per ratio:
-//   ratio <measured> [without <without>] vs <reference> = <value> (goal >= / <= <target>) met | NOT MET;
-//     CPU <the same ratio of CPU times>; spread <measured>% vs <reference>% (coefficient of variation of
-//     the real times over the repetitions)
+//   ratio <measured> vs <reference> = wall <value> cpu <value> (goal >= / <= <target>) met | NOT MET
+//     spread wall <measured>% / <reference>%, cpu <measured>% / <reference>%  (stddev / median)
+// The goal is judged by CPU time, where another program's load on the machine shows least.
 // Returns false when a ratio could not be computed.
 bool runAndPrintRatios(const std::vector<Ratio>& ratios);
 

@@ -2,6 +2,8 @@
 // drawing on a bitmap's canvas; the image control's copy of a bitmap and how it paints it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QPixmap>
 #include <random>
 
@@ -159,6 +161,90 @@ INSTANTIATE_TEST_SUITE_P(
                       Undecodable{"RawFile", QByteArray("II*\0\x10\0\0\0CR\x02\0", 12) + randomBytes(65536, 11)},
                       Undecodable{"Text", QByteArray("capture error")}),
     [](const ::testing::TestParamInfo<Undecodable>& info) { return info.param.name; });
+
+// A small JPEG whose frame header claims another size: a decoder that believed it would take
+// memory for width x height pixels.
+QByteArray jpegDeclaring(int width, int height) {
+  QByteArray bytes = encodePicture(twoColourPicture(16, 16), "JPG");
+  const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  EXPECT_GT(frame, 0);
+  bytes[frame + 5] = static_cast<char>(height >> 8);
+  bytes[frame + 6] = static_cast<char>(height & 0xFF);
+  bytes[frame + 7] = static_cast<char>(width >> 8);
+  bytes[frame + 8] = static_cast<char>(width & 0xFF);
+  return bytes;
+}
+
+enum class Loading { picture, forDisplay, liveViewFrame };
+
+void load(TBitmap* bitmap, const QByteArray& bytes, Loading loading) {
+  TMemoryStream stream;
+  stream.Write(bytes.constData(), static_cast<std::int32_t>(bytes.size()));
+  stream.Position = 0;
+  switch (loading) {
+    case Loading::picture: return bitmap->LoadFromStream(&stream);
+    case Loading::forDisplay: return bitmap->LoadFromStreamForDisplay(&stream, 640, 360);
+    case Loading::liveViewFrame: return bitmap->LoadLiveViewFrame(&stream);
+  }
+}
+
+long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct Oversized {
+  const char* name;
+  QByteArray bytes;
+  Loading loading;
+};
+
+std::ostream& operator<<(std::ostream& out, const Oversized& row) { return out << row.name; }
+
+class OversizedPictures : public ::testing::TestWithParam<Oversized> {};
+
+// Refused from the header alone: the process never grows by the pixels the header claims
+// (16000 x 16000 would be 1 GB).
+TEST_P(OversizedPictures, AreRefusedBeforeTheirPixelsAreTaken) {
+  const Oversized& row = GetParam();
+  const long peakBefore = peakResidentKiB();
+  TBitmap bitmap;
+  EXPECT_THROW(load(&bitmap, row.bytes, row.loading), EBitmapLoadingFailed);
+  EXPECT_TRUE(bitmap.IsEmpty());
+  EXPECT_LT(peakResidentKiB() - peakBefore, 64 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmap, OversizedPictures,
+    ::testing::Values(Oversized{"JpegPicture16000Square", jpegDeclaring(16000, 16000), Loading::picture},
+                      Oversized{"JpegPictureForDisplay16000Square", jpegDeclaring(16000, 16000), Loading::forDisplay},
+                      Oversized{"JpegPictureJustOver100MPixels", jpegDeclaring(10001, 10000), Loading::picture},
+                      Oversized{"JpegFrame16000Square", jpegDeclaring(16000, 16000), Loading::liveViewFrame},
+                      Oversized{"JpegFrameWiderThan4096", jpegDeclaring(4097, 480), Loading::liveViewFrame},
+                      Oversized{"JpegFrameHigherThan4096", jpegDeclaring(640, 4097), Loading::liveViewFrame},
+                      Oversized{"PngFrameWiderThan4096", encodePicture(twoColourPicture(4100, 2), "PNG"),
+                                Loading::liveViewFrame}),
+    [](const ::testing::TestParamInfo<Oversized>& info) { return info.param.name; });
+
+// The same sizes are fine where the bound allows them.
+TEST(BitmapLoading, APictureMayBeWiderThanAFrame) {
+  TBitmap bitmap;
+  load(&bitmap, encodePicture(twoColourPicture(4100, 2), "PNG"), Loading::picture);
+  EXPECT_EQ(bitmap.Width(), 4100);
+}
+
+// Live view frames take the fast transform: the picture is the same to the eye.
+TEST(BitmapLoading, DecodesALiveViewFrame) {
+  TBitmap bitmap;
+  load(&bitmap, jpeg(), Loading::liveViewFrame);
+  ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(320, 200));
+  EXPECT_TRUE(near(bitmap.image().pixel(40, 100), qRgb(255, 0, 0)));
+  EXPECT_TRUE(near(bitmap.image().pixel(280, 100), qRgb(0, 0, 255)));
+  const QByteArray cut = jpeg().left(jpeg().size() / 2);
+  EXPECT_THROW(load(&bitmap, cut, Loading::liveViewFrame), EBitmapLoadingFailed);
+  EXPECT_EQ(bitmap.Width(), 320);
+}
 
 TEST(BitmapCanvas, DrawsAStrokedRectangleBetweenBeginAndEndScene) {
   TBitmap bitmap;

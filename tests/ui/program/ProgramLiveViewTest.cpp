@@ -18,8 +18,15 @@ bool isLightGrey(QRgb pixel) {
 
 class LiveView : public ProgramTest {
  protected:
-  // The frame last shown, decoded afresh from the bytes the camera delivered.
-  static QImage plainFrame() { return decoded(theCamera->getLiveViewBuffer(), theCamera->getLiveViewSize()); }
+  // The frame last shown, decoded afresh from the bytes the camera delivered, as a frame.
+  static QImage plainFrame() {
+    TMemoryStream stream;
+    stream.Write(theCamera->getLiveViewBuffer(), theCamera->getLiveViewSize());
+    stream.Position = 0;
+    TBitmap frame;
+    frame.LoadLiveViewFrame(&stream);
+    return frame.image();
+  }
   static const QImage& shownFrame() { return Form2->Image1->Bitmap->image(); }
 
   // One focus point in focus (state 1) or not (state 2) with these edges.
