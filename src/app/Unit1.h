@@ -77,6 +77,7 @@ class TForm1 : public TForm {
   bool fetchLiveViewFrame();
   void showLiveViewFrame(int cx, int cy);
   void setMovieFace(TAlphaColor colour);
+  void showBatteryLevel(float barValue);
   void waitForMovieFile();
 
  public:

@@ -32,6 +32,8 @@ bool copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std:
     if (video.readSize > moviePieceSize) return false;
     video.offset += video.readSize;
     std::fwrite(video.data, 1, video.readSize, file);
+    // The module reports no progress for movies; the transfer bar follows the pieces.
+    onProgress(commandGetArray, capability, nullptr, video.offset, total);
     if (result != resultNoError) return false;
     // A module whose pieces stop bringing bytes would keep the loop going for ever.
     emptyPieces = video.readSize == 0 ? emptyPieces + 1 : 0;

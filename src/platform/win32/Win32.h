@@ -120,6 +120,11 @@ void setPumpBackend(PumpBackend* backend);
 // Test hooks. Passing an empty function restores the default behaviour.
 void setDebugSink(std::function<void(const char*)> sink);
 void setSleepHook(std::function<void(DWORD)> hook);
+
+// Sleep hands its pause to `waiter` when one is set (a toolkit keeps its windows painting during
+// it); the waiter returns false when it cannot wait on the calling thread, which then sleeps.
+// A test hook set above still takes precedence.
+void setSleepWaiter(std::function<bool(DWORD)> waiter);
 // Forgets a posted quit and every queued task, so that one test process can run many pumps.
 void resetMessageQueue();
 
