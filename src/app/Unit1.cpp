@@ -233,8 +233,9 @@ void TForm1::NikonClick(TObject*) {
 
 // "AC" stands beside the bar of the selected camera only while that camera runs on mains.
 void TForm1::showBatteryLevel(float barValue) {
-  Label4->Text = "AC";
-  Label4->Visible = theCamera->getBatteryLevel() == kMainsPower;
+  const bool mains = theCamera->getBatteryLevel() == kMainsPower;
+  if (mains) Label4->Text = "AC";
+  Label4->Visible = mains;
   BatteryLevel->Value = barValue;
 }
 
