@@ -183,13 +183,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     LiveAFSub->Visible = false;
   }
   const int level = theCamera->getBatteryLevel();
-  if (level == kMainsPower) {
-    Label4->Text = "AC";
-    BatteryLevel->Value = 100;
-  } else {
-    Label4->Visible = false;
-    BatteryLevel->Value = static_cast<float>(level);
-  }
+  showBatteryLevel(level == kMainsPower ? 100.0f : static_cast<float>(level));
   const TAnchors topRight = TAnchors() << TAnchorKind::akTop << TAnchorKind::akRight;
   ToBox->Anchors = topRight;
   ToFile->Anchors = topRight;
@@ -207,8 +201,10 @@ void TForm1::endLiveView() {
   LiveView->Color = claChartreuse;
 }
 
+// A brand click while a capture or the movie wait runs would change the camera its result is
+// read from; it is ignored like the capture clicks.
 void TForm1::CanonClick(TObject*) {
-  if (Canon->IsChecked) return;
+  if (Canon->IsChecked || cameraWaits.commandRunning()) return;
   if (liveViewOn != 0) endLiveView();  // still on the Nikon camera: the flags have not changed yet
   Canon->IsChecked = true;
   selectCanon();
@@ -218,11 +214,11 @@ void TForm1::CanonClick(TObject*) {
   ImageSize->Visible = false;
   Image_Size->Visible = false;
   LiveAFSub->Visible = false;
-  BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
+  showBatteryLevel(static_cast<float>(theCamera->getBatteryLevel()));
 }
 
 void TForm1::NikonClick(TObject*) {
-  if (Nikon->IsChecked) return;
+  if (Nikon->IsChecked || cameraWaits.commandRunning()) return;
   if (liveViewOn != 0) endLiveView();
   Nikon->IsChecked = true;
   selectNikon();
@@ -232,7 +228,15 @@ void TForm1::NikonClick(TObject*) {
   Camera_Name->Text = theCamera->cameraName();
   fillCommonLists();
   fillNikonLists();
-  BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
+  showBatteryLevel(static_cast<float>(theCamera->getBatteryLevel()));
+}
+
+// "AC" stands beside the bar of the selected camera only while that camera runs on mains.
+void TForm1::showBatteryLevel(float barValue) {
+  const bool mains = theCamera->getBatteryLevel() == kMainsPower;
+  if (mains) Label4->Text = "AC";
+  Label4->Visible = mains;
+  BatteryLevel->Value = barValue;
 }
 
 // A close that arrives while a capture, the live view loop or the movie wait runs (they pump
@@ -452,13 +456,15 @@ void TForm1::MovieClick(TObject*) {
   BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
   if (movieOn != 0) {
     const CameraWaits::Scope waiting(cameraWaits, CameraWaits::Kind::command);
+    // Only a movie file that arrives names itself; an earlier picture's name is not the movie's.
+    savedFileNames[0][0] = '\0';
     theCamera->stopMovie();
     if (liveViewOn != 0) endLiveView();
     movieOn = 0;
     Timer1->Enabled = false;
     setMovieFace(claRed);
     waitForMovieFile();
-    Label2->Text = savedName(0);
+    if (savedFileNames[0][0] != '\0') Label2->Text = savedName(0);
   } else {
     theCamera->startMovie();
     movieOn = 1;

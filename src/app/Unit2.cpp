@@ -1,6 +1,9 @@
 // The live view window as designed: fixed size, no border icons, hidden until live view runs.
 #include "app/Unit2.h"
 
+#include "app/Unit1.h"
+#include "shared/TransferState.h"
+
 TForm2* Form2;
 
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
@@ -18,4 +21,11 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   Image1->Parent = this;
   Image1->SetBounds(8, 8, 640, 360);
   Image1->WrapMode = TImageWrapMode::Stretch;
+  OnClose = Handler(this, &TForm2::FormClose);
+}
+
+// The window manager's close ends live view as the second LiveView click does; otherwise the
+// window would hide while live view runs on underneath.
+void TForm2::FormClose(TObject*, TCloseAction&) {
+  if (liveViewOn != 0) Form1->LiveViewClick(Form1->LiveView);
 }

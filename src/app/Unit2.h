@@ -7,6 +7,8 @@ class TForm2 : public TForm {
  public:  // published
   TImage* Image1;
 
+  void FormClose(TObject* Sender, TCloseAction& Action);
+
   explicit TForm2(TComponent* Owner);
 };
 

@@ -1,8 +1,12 @@
 // The program's entry: the application with its two windows, inside the exception guard.
+#include <cstdio>
+
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 
 int main() {
+  // Messages reach a pipe or a file (tee) as they are written, not when the program ends.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   try {
     Application->Initialize();
     Application->CreateForm(&Form1);

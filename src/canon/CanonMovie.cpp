@@ -9,6 +9,16 @@ namespace {
 
 constexpr DWORD kFocusHoldMs = 500;
 
+// The next file is the movie and goes into a file, whatever a picture taken while recording
+// set up for its own download.
+void expectMovieFile() {
+  fileto = 1;
+  imagesPerShot = 1;
+  downloadDone = 0;
+  canon::clearDownloadFailure();
+  imagesPending = 1;
+}
+
 }  // namespace
 
 void CanonCamera::autoFocus() {
@@ -29,17 +39,14 @@ void CanonCamera::startMovie() {
       EdsSetPropertyData(camera, kEdsPropEvfOutputDevice, 0, sizeof device, &device);
     }
   }
-  fileto = 1;
-  imagesPerShot = 1;
-  downloadDone = 0;
-  canon::clearDownloadFailure();
-  imagesPending = 1;
+  expectMovieFile();
   const EdsUInt32 record = kEdsRecordStart;
   if (EdsSetPropertyData(camera, kEdsPropRecord, 0, sizeof record, &record) != kEdsOk)
     OutputDebugStringA("can't start movie\n");
 }
 
 void CanonCamera::stopMovie() {
+  expectMovieFile();
   const EdsUInt32 record = kEdsRecordStop;
   EdsSetPropertyData(camera, kEdsPropRecord, 0, sizeof record, &record);
   // Without the PC's live view, hand the output device back as stopping live view does.

@@ -4,6 +4,7 @@
 
 #include "fmx/Dialogs.h"
 #include "fmx/Forms.h"
+#include "fmx/PaintingSleep.h"
 #include "fmx/QtPump.h"
 
 TApplication* Application = new TApplication;
@@ -21,6 +22,7 @@ void TApplication::Initialize() {
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setQuitOnLastWindowClosed(false);
   win32::setPumpBackend(fmx::qtPumpBackend());
+  win32::setSleepWaiter(fmx::paintingSleep);
 }
 
 void TApplication::RealCreateForms() {

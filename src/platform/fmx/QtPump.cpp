@@ -11,6 +11,10 @@ namespace fmx {
 
 namespace {
 
+// Depth of the PostedWorkHolds alive, and whether work came while one was.
+int holds = 0;
+bool heldBack = false;
+
 class QtPumpBackend final : public win32::PumpBackend {
  public:
   void waitForWork() override { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
@@ -29,6 +33,10 @@ class QtPumpBackend final : public win32::PumpBackend {
  private:
   void runPosted() {
     runQueued_ = false;
+    if (holds > 0) {
+      heldBack = true;
+      return;
+    }
     try {
       win32::dispatchPending();
     } catch (...) {
@@ -44,6 +52,14 @@ class QtPumpBackend final : public win32::PumpBackend {
 win32::PumpBackend* qtPumpBackend() {
   static auto* backend = new QtPumpBackend;  // outlives every thread that may still post
   return backend;
+}
+
+PostedWorkHold::PostedWorkHold() { ++holds; }
+
+PostedWorkHold::~PostedWorkHold() {
+  if (--holds > 0 || !heldBack) return;
+  heldBack = false;
+  qtPumpBackend()->wake();
 }
 
 }  // namespace fmx

@@ -9,4 +9,14 @@ namespace fmx {
 // Qt's loop, which runs the posted work itself when nobody waits in GetMessageA.
 win32::PumpBackend* qtPumpBackend();
 
+// UI thread: while one lives, Qt's loop leaves the posted work queued (it would start handlers);
+// the last one to go wakes the loop for what came meanwhile.
+class PostedWorkHold {
+ public:
+  PostedWorkHold();
+  ~PostedWorkHold();
+  PostedWorkHold(const PostedWorkHold&) = delete;
+  PostedWorkHold& operator=(const PostedWorkHold&) = delete;
+};
+
 }  // namespace fmx

@@ -178,6 +178,11 @@ void setSleepHook(std::function<void(DWORD)> hook);
 // does). kNoWriteLimit lifts the limit.
 constexpr std::uint64_t kNoWriteLimit = UINT64_MAX;
 void setWriteLimit(std::uint64_t bytes);
+
+// Sleep hands its pause to `waiter` when one is set (a toolkit keeps its windows painting during
+// it); the waiter returns false when it cannot wait on the calling thread, which then sleeps.
+// A test hook set above still takes precedence.
+void setSleepWaiter(std::function<bool(DWORD)> waiter);
 // Forgets a posted quit and every queued task, so that one test process can run many pumps.
 void resetMessageQueue();
 

@@ -77,13 +77,15 @@ TEST_F(CameraSelection, ClickingTheSelectedBrandChangesNothing) {
   EXPECT_EQ(nikon.SetRecordCount(), 0u);
 }
 
-TEST_F(CameraSelection, ACanonCameraOnMainsPowerShowsAnEmptyBarAfterASwitch) {
+TEST_F(CameraSelection, ACanonCameraOnMainsPowerShowsAnEmptyBarAndACAfterASwitch) {
   ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropBatteryLevel, kEdsBatteryOnMains), 0);
   click(Form1->Nikon);
   EXPECT_EQ(Form1->BatteryLevel->Value.get(), 87);
+  EXPECT_FALSE(Form1->Label4->Visible.get()) << "\"AC\" beside the Nikon camera's battery";
   click(Form1->Canon);
   EXPECT_EQ(Form1->BatteryLevel->Value.get(), 0);
-  EXPECT_FALSE(Form1->Label4->Visible.get()) << "Label4 is not touched by a switch";
+  EXPECT_TRUE(Form1->Label4->Visible.get()) << "\"AC\" follows the selected camera";
+  EXPECT_EQ(Form1->Label4->Text.get(), "AC");
 }
 
 TEST_F(CameraSelection, SwitchingDuringLiveViewStopsItOnTheOldCameraFirst) {
