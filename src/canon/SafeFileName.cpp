@@ -31,7 +31,10 @@ std::string fitted(const std::string& name, std::size_t limit) {
   const bool keepExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= limit / 2;
   const std::string extension = keepExtension ? name.substr(dot) : std::string();
   std::size_t cut = limit - extension.size();
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  std::size_t characterStart = cut;
+  while (characterStart > 0 && (static_cast<unsigned char>(name[characterStart]) & 0xC0) == 0x80) --characterStart;
+  // Bytes that start no UTF-8 character at all are cut where the limit falls, never to nothing.
+  if (characterStart > 0) cut = characterStart;
   return name.substr(0, cut) + extension;
 }
 
@@ -56,10 +59,18 @@ void safeBaseName(const char* name, std::size_t nameCapacity, char* out, std::si
   }
   // A hidden name, or one a command would read as an option, is shown as a plain one.
   if (base[0] == '.' || base[0] == '-') base[0] = '_';
-  // The module search must never take a picture for the camera module.
+  // The module search must never take a picture for the camera module, also when cutting a long
+  // name leaves the module extension at its end.
   if (endsWithModuleExtension(base)) base += '_';
-
-  const std::string result = fitted(base, std::min(kLongestName, outSize - 1));
+  const std::size_t limit = std::min(kLongestName, outSize - 1);
+  std::string result = fitted(base, limit);
+  if (endsWithModuleExtension(result)) {
+    if (result.size() < limit) {
+      result += '_';
+    } else {
+      result.back() = '_';
+    }
+  }
   std::memcpy(out, result.data(), result.size());
   out[result.size()] = '\0';
 }
