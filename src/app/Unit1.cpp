@@ -142,6 +142,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     lastTransferMove = GetTickCount();
     transferprogress->Value = static_cast<float>(percent);
   });
+  cameraWaits.onCommandsRunning = [this](bool running) { showWaitCursor(running); };
   Top = 70;
   Left = 669;
   theCamera = new Camera();
@@ -237,6 +238,14 @@ void TForm1::showBatteryLevel(float barValue) {
   if (mains) Label4->Text = "AC";
   Label4->Visible = mains;
   BatteryLevel->Value = barValue;
+}
+
+// The pointer over both windows tells the user why capture and movie clicks do nothing while a
+// capture or the movie wait runs.
+void TForm1::showWaitCursor(bool waiting) {
+  const TCursor pointer = waiting ? crHourGlass : crDefault;
+  Cursor = pointer;
+  Form2->Cursor = pointer;
 }
 
 // A close that arrives while a capture, the live view loop or the movie wait runs (they pump

@@ -18,6 +18,9 @@ struct DropDownRows {
   int rowsShown;
 };
 
+// Failures name the row, not its bytes.
+void PrintTo(const DropDownRows& row, std::ostream* out) { *out << row.name; }
+
 class DropDown : public ProgramTest, public ::testing::WithParamInterface<DropDownRows> {
  protected:
   // The rows of the open list that the user sees whole.
