@@ -75,7 +75,7 @@ class TForm1 : public TForm {
   // centre cx, cy for the Nikon camera.
   void runLiveViewPass(int cx, int cy);
   void setMovieFace(TAlphaColor colour);
-  void showWaitCursor(bool waiting);
+  void showWaiting(bool waiting);
   void showBatteryLevel(float barValue);
   void waitForMovieFile();
 

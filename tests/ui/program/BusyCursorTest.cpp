@@ -1,6 +1,6 @@
 // While a capture, the movie-file wait or a Nikon transfer runs, the pointer over both windows is
-// the wait cursor, which tells the user why their clicks on the capture buttons do nothing; it is
-// the normal pointer again once the wait is over.
+// the wait cursor, which tells the user why their clicks on the capture buttons do nothing, and
+// the brand buttons are greyed; all is as before once the wait is over.
 #include <QTimer>
 
 #include "ui/program/ProgramFixture.h"
@@ -28,6 +28,10 @@ class BusyCursor : public ProgramTest, public ::testing::WithParamInterface<Wait
   static std::vector<Qt::CursorShape> pointers() {
     return {Form1->ToBox->widget()->cursor().shape(), Form2->Image1->widget()->cursor().shape()};
   }
+  // Whether the user can click Canon and Nikon.
+  static std::vector<bool> usableBrands() {
+    return {Form1->Canon->widget()->isEnabled(), Form1->Nikon->widget()->isEnabled()};
+  }
 };
 
 TEST_P(BusyCursor, ShowsTheWaitCursorOverBothWindowsDuringTheWait) {
@@ -38,6 +42,7 @@ TEST_P(BusyCursor, ShowsTheWaitCursorOverBothWindowsDuringTheWait) {
   if (wait.action == Action::movieStop) click(Form1->Movie);
   const std::vector<Qt::CursorShape> arrows{Qt::ArrowCursor, Qt::ArrowCursor};
   ASSERT_EQ(pointers(), arrows);
+  const std::vector<bool> brandsUsable = usableBrands();
 
   // Samples the pointers whenever the wait lets the window run, and tries a capture click there.
   std::vector<std::vector<Qt::CursorShape>> seen;
@@ -45,6 +50,7 @@ TEST_P(BusyCursor, ShowsTheWaitCursorOverBothWindowsDuringTheWait) {
   sampler.setInterval(5);
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     seen.push_back(pointers());
+    EXPECT_EQ(usableBrands(), (std::vector<bool>{false, false})) << "the brand buttons are greyed";
     if (seen.size() == 1) click(Form1->ToFile);
   });
   sampler.start();
@@ -55,6 +61,7 @@ TEST_P(BusyCursor, ShowsTheWaitCursorOverBothWindowsDuringTheWait) {
   const std::vector<Qt::CursorShape> waiting{Qt::WaitCursor, Qt::WaitCursor};
   EXPECT_THAT(seen, ::testing::Each(waiting));
   EXPECT_EQ(pointers(), arrows) << "the wait is over";
+  EXPECT_EQ(usableBrands(), brandsUsable) << "the other camera's button stays disabled";
   EXPECT_EQ(testsupport::filesIn(), wait.files) << "the capture click during the wait stayed ignored";
 }
 
