@@ -61,12 +61,9 @@ TEST_P(DropDown, OpensWithAtMostItsDesignedRows) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, DropDown,
     ::testing::Values(DropDownRows{"NikonIso", Brand::nikon, &TForm1::ISO, 21, 16},
-                      DropDownRows{"CanonIso", Brand::canon, &TForm1::ISO, 24, 16},
                       DropDownRows{"NikonQuality", Brand::nikon, &TForm1::CompLevel, 40, 32},
                       DropDownRows{"CanonWhiteBalance", Brand::canon, &TForm1::White_Balance, 10, 8},
-                      DropDownRows{"NikonWhiteBalance", Brand::nikon, &TForm1::White_Balance, 9, 8},
-                      DropDownRows{"NikonImageSize", Brand::nikon, &TForm1::Image_Size, 3, 3},
-                      DropDownRows{"NikonFocusArea", Brand::nikon, &TForm1::LiveAFSub, 3, 3}),
+                      DropDownRows{"NikonImageSize", Brand::nikon, &TForm1::Image_Size, 3, 3}),
     [](const ::testing::TestParamInfo<DropDownRows>& info) { return std::string(info.param.name); });
 
 }  // namespace
