@@ -44,6 +44,12 @@ int Card::countOnCard() const {
       std::count_if(files_.begin(), files_.end(), [](const CardFile& file) { return file.location == FileLocation::Card; }));
 }
 
+bool Card::holds(const std::string& name) const {
+  return std::any_of(files_.begin(), files_.end(), [&name](const CardFile& file) {
+    return file.name == name && file.location != FileLocation::Transferred;
+  });
+}
+
 int Card::takeFileNumber() {
   const int number = nextFileNumber_;
   nextFileNumber_ = number == 9999 ? 1 : number + 1;

@@ -43,6 +43,8 @@ class Card {
   // The PC confirmed it has the file: a file that was only waiting for the PC leaves the camera.
   void markTransferred(std::uint64_t id);
   int countOnCard() const;
+  // A file of that name is on the card or still waiting for the PC.
+  bool holds(const std::string& name) const;
 
   // The camera's next file number, 1..9999, shared by pictures and movies.
   int takeFileNumber();

@@ -12,8 +12,11 @@
 
 namespace {
 
-// The quit message ends the wait as a finished capture; only a wait that stopped moving fails.
-std::int32_t waitResult(canon::WaitEnd end) { return end == canon::WaitEnd::noProgress ? 0 : 1; }
+// The quit message ends the wait as a finished capture; a wait that stopped moving or met a
+// failed download fails.
+std::int32_t waitResult(canon::WaitEnd end) {
+  return end == canon::WaitEnd::downloadsDone || end == canon::WaitEnd::quit ? 1 : 0;
+}
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 // Canon captures and the downloads their object events start.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -210,6 +213,75 @@ TEST_F(CanonCaptureTest, SlowButMovingDownloadsAreNotCutOff) {
         << "each file takes longer than the limit";
     EXPECT_EQ(readFile(workDir / name), cardFile(name.c_str()));
   }
+}
+
+// A shot whose wait gave up (an exposure longer than the limit) delivers during the next one.
+class LateFileTest : public CanonCaptureTest {
+ protected:
+  void giveUpOnAShot(void (CanonCamera::*capture)()) {
+    EdsSimTiming timing{};
+    ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
+    timing.exposureMicros = 300'000;
+    ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
+    CanonCamera::captureWaitLimitMs = 50;
+    ((*camera).*capture)();
+    ASSERT_EQ(camera->captureSucceeded, 0);
+    EdsSimSetNoDelays();
+    CanonCamera::captureWaitLimitMs = 60000;
+  }
+};
+
+TEST_F(LateFileTest, ALateFileIsSavedUnderItsOwnNameAndTheNextShotGetsItsOwn) {
+  giveUpOnAShot(&CanonCamera::captureToFile);
+  camera->captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  ASSERT_EQ(canonObjectEvents().size(), 2u);
+  const std::string late = eventFileName(0);
+  const std::string own = eventFileName(1);
+  EXPECT_STREQ(savedFileNames[0], own.c_str());
+  EXPECT_STREQ(fname, own.c_str());
+  EXPECT_EQ(readFile(workDir / late), cardFile(late.c_str()));
+  EXPECT_EQ(readFile(workDir / own), cardFile(own.c_str()));
+}
+
+TEST_F(LateFileTest, ALateFileDuringAMemoryCaptureGoesToItsFileNotToTheWindow) {
+  giveUpOnAShot(&CanonCamera::captureToMemory);
+  camera->captureToMemory();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  ASSERT_EQ(canonObjectEvents().size(), 2u);
+  const std::string late = eventFileName(0);
+  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{late});
+  EXPECT_EQ(readFile(workDir / late), cardFile(late.c_str()));
+  const std::vector<char> own = cardFile(eventFileName(1).c_str());
+  ASSERT_EQ(deliveredSize, static_cast<std::int32_t>(own.size()));
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), reinterpret_cast<const char*>(deliveredPicture)));
+}
+
+// Failures the library reports end the wait at once: the limit here is far longer than the test.
+TEST_F(CanonCaptureTest, AFailureTheLibraryReportsEndsTheWaitAtOnce) {
+  struct Case {
+    const char* trouble;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"transfer broken off", [] { EdsSimFailNextTransfer(0, 1000, kEdsErrTransferFailed); }},
+      {"file deleted before its event", [] { EdsSimDeleteNextCaptureFiles(0); }},
+      {"download refused", [] { EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, 1); }},
+  };
+  CanonCamera::captureWaitLimitMs = 60000;
+  for (const Case& row : cases) {
+    clearRecords();
+    row.arrange();
+    const auto started = std::chrono::steady_clock::now();
+    camera->captureToFile();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << row.trouble;
+    EXPECT_EQ(camera->captureSucceeded, 0) << row.trouble;
+    EXPECT_TRUE(filesIn(workDir).empty()) << row.trouble;
+  }
+  // Nothing of those shots is owed: the next capture is whole and its own.
+  camera->captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{savedFileNames[0]});
 }
 
 TEST_F(CanonCaptureTest, ProgressReachesOneHundred) {
