@@ -1,8 +1,9 @@
 // The fault sweep: every user action, on each brand, with each library call it makes failing in
 // turn. Each row drives the real windows as a user does and checks that the action ends (no
 // wait runs for ever), that the failing step's message reaches its channel, what the window
-// shows afterwards, and that every file left in the current directory is the camera's complete
-// copy.
+// shows afterwards, that every file left in the current directory is the camera's complete
+// copy, and that every Canon file the camera announced still has a complete copy somewhere: on
+// the PC, or on the camera.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -94,6 +95,9 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
 
   void checkMessages(const FaultRow& row) const;
   void checkFilesAreCompleteCopies() const;
+  void checkEveryCanonFileKept(const FaultRow& row) const;
+  // The picture that came after its wait gave up: the user shoots again, and gets that shot.
+  void shootAgainAfterALateFile(const FaultRow& row, TControl* button);
 
   // The Canon camera deletes a movie from its card once the program has it: its copy is taken
   // when the download starts.
@@ -104,6 +108,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   std::string stdout_;
   std::size_t debugMark_ = 0;
   std::map<std::string, std::string> canonMovieCopies_;
+  EdsSimTiming timingBefore_{};
 };
 
 // ---- Where a row acts ------------------------------------------------------------------------
@@ -160,6 +165,19 @@ void FaultSweep::inject(const Fault& fault) {
       break;
     case Fault::Kind::edsFramesNotReady: ASSERT_EQ(EdsSimSetFramesNotReady(0, fault.times), kEdsOk); break;
     case Fault::Kind::edsNoCaptureEvent: ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk); break;
+    case Fault::Kind::edsTransferBreaksOff:
+      ASSERT_EQ(EdsSimFailNextTransfer(0, fault.amount, static_cast<EdsError>(fault.result)), kEdsOk);
+      break;
+    case Fault::Kind::edsTransferStalls: ASSERT_EQ(EdsSimStallNextTransfer(0, fault.amount), kEdsOk); break;
+    case Fault::Kind::edsDeletedBeforeDelivery: ASSERT_EQ(EdsSimDeleteNextCaptureFiles(0), kEdsOk); break;
+    case Fault::Kind::edsLongExposure: {
+      ASSERT_EQ(EdsSimGetTiming(&timingBefore_), kEdsOk);
+      EdsSimTiming timing = timingBefore_;
+      // The wait gives up first; the picture comes early in the next shot's wait.
+      timing.exposureMicros = kWaitLimitMs * 1500;
+      ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
+      break;
+    }
     case Fault::Kind::maidCommand:
       if (fault.objectType == 0) {
         nikon.FailCommand(fault.command, fault.capability, fault.result, static_cast<std::uint32_t>(fault.times));
@@ -228,6 +246,25 @@ void FaultSweep::checkFilesAreCompleteCopies() const {
     const std::string copy = cameraCopyOf(name);
     EXPECT_TRUE(written == copy) << name << " is left with " << written.size() << " bytes but is not the camera's "
                                  << copy.size() << "-byte copy";
+  }
+}
+
+void FaultSweep::checkEveryCanonFileKept(const FaultRow& row) const {
+  // Those files the user deleted on the camera; the row checks that none reached the PC.
+  if (row.fault.kind == Fault::Kind::edsDeletedBeforeDelivery) return;
+  // A picture for the window only that the window could not reach: the program holds it in
+  // its memory stream and nowhere else (known, the picture command saves no file).
+  if (row.outcome == Outcome::undisplayable) return;
+  const std::vector<std::string> onPc = testsupport::filesIn();
+  for (const EdsSimObjectEventRecord& event : testsupport::canonObjectEvents()) {
+    const std::string name = event.fileName;
+    if (name.empty()) continue;
+    const std::string copy = cameraCopyOf(name);
+    const bool written = std::find(onPc.begin(), onPc.end(), name) != onPc.end() && testsupport::readFile(name) == copy;
+    const bool shown = deliveredPicture != nullptr &&
+                       std::string(reinterpret_cast<const char*>(deliveredPicture), deliveredSize) == copy;
+    const bool onCamera = EdsSimCameraHoldsFile(0, name.c_str()) != 0;
+    EXPECT_TRUE(written || shown || onCamera) << name << " is lost: no complete copy on the PC, none on the camera";
   }
 }
 
@@ -418,6 +455,24 @@ void FaultSweep::runCapture(const FaultRow& row) {
     }
     default: FAIL() << "no capture outcome";
   }
+  if (row.fault.kind == Fault::Kind::edsLongExposure) shootAgainAfterALateFile(row, button);
+}
+
+void FaultSweep::shootAgainAfterALateFile(const FaultRow& row, TControl* button) {
+  ASSERT_EQ(EdsSimSetTiming(&timingBefore_), kEdsOk);
+  act([&] { click(button); });
+  ASSERT_EQ(theCamera->isCaptureSucceeded(), 1);
+  const std::vector<EdsSimObjectEventRecord> events = testsupport::canonObjectEvents();
+  ASSERT_EQ(events.size(), 2u);
+  const std::string late = events[0].fileName;
+  const std::string own = events[1].fileName;
+  EXPECT_EQ(testsupport::readFile(late), cameraCopyOf(late)) << "the late picture is saved under its own name";
+  if (row.action == Action::toFile) {
+    EXPECT_EQ(Form1->Label2->Text.get(), own) << "the second shot reports its own picture";
+  } else {
+    const std::string delivered(reinterpret_cast<const char*>(deliveredPicture), deliveredSize);
+    EXPECT_TRUE(delivered == cameraCopyOf(own)) << "the window shows the second shot";
+  }
 }
 
 void FaultSweep::runLiveViewRow(const FaultRow& row) {
@@ -545,6 +600,7 @@ TEST_P(FaultSweep, EndsWithTheDescribedOutcome) {
   }
   checkMessages(row);
   checkFilesAreCompleteCopies();
+  checkEveryCanonFileKept(row);
 }
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
 #include "faults/Watchdog.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
@@ -41,6 +42,8 @@ int sizeFromEnvironment(const char* name, int fallback) {
 struct SoakSize {
   int frames = sizeFromEnvironment("VENDRASKO_SOAK_FRAMES", 300);
   int captures = sizeFromEnvironment("VENDRASKO_SOAK_CAPTURES", 20);
+  // Canon pictures are 6000 x 4000 divided by this (1: full 24 MP size).
+  int canonImageScale = sizeFromEnvironment("VENDRASKO_SOAK_CANON_SCALE", 20);
   int warmUpFrames = 100;
   int warmUpCaptures = 5;
 };
@@ -128,6 +131,7 @@ TEST_P(Soak, MemoryStaysFlatAndEveryFileIsTheCamerasCopy) {
   const Watchdog watchdog(std::string("soak of the ") + cameraName() + " camera",
                           std::chrono::seconds(300 + size.frames / 5 + size.captures));
   startCamera();
+  ASSERT_EQ(EdsSimSetImageScale(size.canonImageScale), kEdsOk);
 
   liveViewFrames(size.warmUpFrames);
   capturesToFile(size.warmUpCaptures);
