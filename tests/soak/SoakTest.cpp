@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "canon/CanonCamera.h"
 #include "canon/CanonState.h"
 #include "edsdk/EdsSim.h"
 #include "faults/Watchdog.h"
@@ -132,6 +133,8 @@ TEST_P(Soak, MemoryStaysFlatAndEveryFileIsTheCamerasCopy) {
                           std::chrono::seconds(300 + size.frames / 5 + size.captures));
   startCamera();
   ASSERT_EQ(EdsSimSetImageScale(size.canonImageScale), kEdsOk);
+  // The program's own limit: a full-size picture may take longer to make than the tests' short one.
+  CanonCamera::captureWaitLimitMs = 60000;
 
   liveViewFrames(size.warmUpFrames);
   capturesToFile(size.warmUpCaptures);

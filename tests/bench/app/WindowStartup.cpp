@@ -3,6 +3,7 @@
 // program showing an empty window of the same size, runs interleaved, medians compared.
 // Needs an X display (scripts/bench runs it under xvfb-run with the xcb platform).
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,10 @@ Shown timeToWindow(Display* display, const std::vector<std::string>& argv, const
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory) != 0) _exit(127);
+    // The program's own diagnostics would fill the report.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
