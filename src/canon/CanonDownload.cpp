@@ -71,21 +71,15 @@ EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, Ed
 void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   canon::noteTransferProgress();
   OutputDebugStringA("downloadImage called\n");
-  // A late file of a shot whose wait ended goes to a file under its own name, outside the
-  // running shot.
-  const bool late = canon::claimLateFile();
-  const bool toFile = fileto || late;
-  char lateName[sizeof fname] = {};
-  char* const fileName = late ? lateName : fname;
   EdsStreamRef stream = nullptr;
   EdsDirectoryItemInfo info = {};
   if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
-    if (toFile) {
+    if (fileto) {
       // The camera's name is outside input: only its plain base name is created here.
-      canon::safeBaseName(info.fileName, sizeof info.fileName, fileName, sizeof fname);
-      EdsCreateFileStream(fileName, kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
+      canon::safeBaseName(info.fileName, sizeof info.fileName, fname, sizeof fname);
+      EdsCreateFileStream(fname, kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
       debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),
-                         info.fileName, fileName);
+                         info.fileName, fname);
     } else {
       EdsCreateMemoryStream(0, &stream);
     }
@@ -104,19 +98,19 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
       debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
       OutputDebugStringA("download not complete\n");
     }
-    if (!late) recordSavedName();
+    recordSavedName();
   }
 
-  if (!toFile) deliverFromMemory(stream);
+  if (!fileto) deliverFromMemory(stream);
   // The camera's copy goes only once the PC has the movie.
   if (movieMode && downloaded) EdsDeleteDirectoryItem(item);
-  if (toFile && stream != nullptr) {
+  if (fileto && stream != nullptr) {
     EdsRelease(stream);
     // The stream created the file under the camera's name: without the download it would be
     // left empty or cut short, looking like the picture.
-    if (!downloaded) std::remove(fileName);
+    if (!downloaded) std::remove(fname);
   }
-  if (!downloaded && !late) canon::noteTransferFailed();
+  if (!downloaded) canon::noteTransferFailed();
   canon::noteTransferProgress();
 }
 

@@ -5,7 +5,6 @@
 #include "canon/CanonCapacity.h"
 #include "canon/CanonDownload.h"
 #include "canon/CanonState.h"
-#include "canon/DownloadWait.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
@@ -52,7 +51,6 @@ CanonCamera::CanonCamera() {
 CanonCamera::~CanonCamera() {
   EdsTerminateSDK();
   canon::forgetDeliveredStream();
-  canon::forgetLateFiles();
 }
 
 char (*CanonCamera::compressionTexts())[200] { return compressionTextTable; }

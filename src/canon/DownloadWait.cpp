@@ -13,9 +13,6 @@ namespace {
 std::atomic<DWORD> lastProgressTick{0};
 // Downloads that failed during the running wait.
 int failedDownloads = 0;
-// Files of earlier shots whose waits ended before they arrived; the camera sends in order, so
-// they come before the files of a later shot.
-int lateFiles = 0;
 
 // Wakes the pump often enough to notice the limit, without spinning when it is long.
 UINT timerPeriodFor(std::uint32_t limitMs) { return std::clamp<UINT>(limitMs / 4, 1, 1000); }
@@ -49,17 +46,7 @@ WaitEnd pumpUntilDownloadDone(std::uint32_t noProgressLimitMs) {
     }
   }
   KillTimer(nullptr, timer);
-  // Failed files have arrived; the rest of the shot is still on its way.
-  if (end != WaitEnd::downloadsDone) lateFiles += std::max(0, imagesPending - failedDownloads);
   return end;
 }
-
-bool claimLateFile() {
-  if (lateFiles == 0) return false;
-  --lateFiles;
-  return true;
-}
-
-void forgetLateFiles() { lateFiles = 0; }
 
 }  // namespace canon

@@ -116,8 +116,6 @@ std::vector<FaultRow> canonFaultRows() {
       {"ToBox_EdsDownloadComplete", C, Action::toBox, call("EdsDownloadComplete"), "download not complete\n", nullptr,
        Outcome::captured},
       {"ToBox_TransferBreaksOff", C, Action::toBox, breaksOffAfter(1000), nullptr, nullptr, Outcome::captureError},
-      {"ToBox_LongExposure", C, Action::toBox, Fault{Fault::Kind::edsLongExposure}, nullptr, nullptr,
-       Outcome::captureError},
       {"ToBox_EdsGetPointer", C, Action::toBox, call("EdsGetPointer"), nullptr, "error occured in EdsGetPointer",
        Outcome::undisplayable},
       {"ToBox_EdsGetLength", C, Action::toBox, call("EdsGetLength"), nullptr, "error occured in EdsGetLength",
@@ -152,8 +150,6 @@ std::vector<FaultRow> canonFaultRows() {
       {"ToFile_TransferStalls", C, Action::toFile, stalls(), nullptr, nullptr, Outcome::captured},
       {"ToFile_DeletedBeforeDelivery", C, Action::toFile, Fault{Fault::Kind::edsDeletedBeforeDelivery},
        "EdsCreatexxxxStream error\n", nullptr, Outcome::captureError},
-      {"ToFile_LongExposure", C, Action::toFile, Fault{Fault::Kind::edsLongExposure}, nullptr, nullptr,
-       Outcome::captureError},
       {"ToFile_EdsDownloadComplete", C, Action::toFile, call("EdsDownloadComplete"),
        "edsdownload complete code: 0002download not complete\n", nullptr, Outcome::captured},
 

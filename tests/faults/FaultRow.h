@@ -43,7 +43,6 @@ struct Fault {
     edsTransferBreaksOff,  // the next download stops after `amount` bytes with `result`
     edsTransferStalls,     // the next download stalls `amount` microseconds before its first byte
     edsDeletedBeforeDelivery,  // the capture's files are deleted on the camera before their events arrive
-    edsLongExposure,     // the picture comes after the capture's wait gave up; the user shoots again
     maidCommand,         // MaidSim_FailCommandOn(objectType, command, capability, result, times)
     maidNeverCompletes,  // the command stays pending for ever
     maidPollFails,       // while the command is pending every poll answers an error

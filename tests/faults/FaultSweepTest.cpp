@@ -96,8 +96,6 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   void checkMessages(const FaultRow& row) const;
   void checkFilesAreCompleteCopies() const;
   void checkEveryCanonFileKept(const FaultRow& row) const;
-  // The picture that came after its wait gave up: the user shoots again, and gets that shot.
-  void shootAgainAfterALateFile(const FaultRow& row, TControl* button);
 
   // The Canon camera deletes a movie from its card once the program has it: its copy is taken
   // when the download starts.
@@ -108,7 +106,6 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   std::string stdout_;
   std::size_t debugMark_ = 0;
   std::map<std::string, std::string> canonMovieCopies_;
-  EdsSimTiming timingBefore_{};
 };
 
 // ---- Where a row acts ------------------------------------------------------------------------
@@ -170,14 +167,6 @@ void FaultSweep::inject(const Fault& fault) {
       break;
     case Fault::Kind::edsTransferStalls: ASSERT_EQ(EdsSimStallNextTransfer(0, fault.amount), kEdsOk); break;
     case Fault::Kind::edsDeletedBeforeDelivery: ASSERT_EQ(EdsSimDeleteNextCaptureFiles(0), kEdsOk); break;
-    case Fault::Kind::edsLongExposure: {
-      ASSERT_EQ(EdsSimGetTiming(&timingBefore_), kEdsOk);
-      EdsSimTiming timing = timingBefore_;
-      // The wait gives up first; the picture comes early in the next shot's wait.
-      timing.exposureMicros = kWaitLimitMs * 1500;
-      ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
-      break;
-    }
     case Fault::Kind::maidCommand:
       if (fault.objectType == 0) {
         nikon.FailCommand(fault.command, fault.capability, fault.result, static_cast<std::uint32_t>(fault.times));
@@ -454,24 +443,6 @@ void FaultSweep::runCapture(const FaultRow& row) {
       break;
     }
     default: FAIL() << "no capture outcome";
-  }
-  if (row.fault.kind == Fault::Kind::edsLongExposure) shootAgainAfterALateFile(row, button);
-}
-
-void FaultSweep::shootAgainAfterALateFile(const FaultRow& row, TControl* button) {
-  ASSERT_EQ(EdsSimSetTiming(&timingBefore_), kEdsOk);
-  act([&] { click(button); });
-  ASSERT_EQ(theCamera->isCaptureSucceeded(), 1);
-  const std::vector<EdsSimObjectEventRecord> events = testsupport::canonObjectEvents();
-  ASSERT_EQ(events.size(), 2u);
-  const std::string late = events[0].fileName;
-  const std::string own = events[1].fileName;
-  EXPECT_EQ(testsupport::readFile(late), cameraCopyOf(late)) << "the late picture is saved under its own name";
-  if (row.action == Action::toFile) {
-    EXPECT_EQ(Form1->Label2->Text.get(), own) << "the second shot reports its own picture";
-  } else {
-    const std::string delivered(reinterpret_cast<const char*>(deliveredPicture), deliveredSize);
-    EXPECT_TRUE(delivered == cameraCopyOf(own)) << "the window shows the second shot";
   }
 }
 

@@ -215,48 +215,6 @@ TEST_F(CanonCaptureTest, SlowButMovingDownloadsAreNotCutOff) {
   }
 }
 
-// A shot whose wait gave up (an exposure longer than the limit) delivers during the next one.
-class LateFileTest : public CanonCaptureTest {
- protected:
-  void giveUpOnAShot(void (CanonCamera::*capture)()) {
-    EdsSimTiming timing{};
-    ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
-    timing.exposureMicros = 300'000;
-    ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
-    CanonCamera::captureWaitLimitMs = 50;
-    ((*camera).*capture)();
-    ASSERT_EQ(camera->captureSucceeded, 0);
-    EdsSimSetNoDelays();
-    CanonCamera::captureWaitLimitMs = 60000;
-  }
-};
-
-TEST_F(LateFileTest, ALateFileIsSavedUnderItsOwnNameAndTheNextShotGetsItsOwn) {
-  giveUpOnAShot(&CanonCamera::captureToFile);
-  camera->captureToFile();
-  ASSERT_EQ(camera->captureSucceeded, 1);
-  ASSERT_EQ(canonObjectEvents().size(), 2u);
-  const std::string late = eventFileName(0);
-  const std::string own = eventFileName(1);
-  EXPECT_STREQ(savedFileNames[0], own.c_str());
-  EXPECT_STREQ(fname, own.c_str());
-  EXPECT_EQ(readFile(workDir / late), cardFile(late.c_str()));
-  EXPECT_EQ(readFile(workDir / own), cardFile(own.c_str()));
-}
-
-TEST_F(LateFileTest, ALateFileDuringAMemoryCaptureGoesToItsFileNotToTheWindow) {
-  giveUpOnAShot(&CanonCamera::captureToMemory);
-  camera->captureToMemory();
-  ASSERT_EQ(camera->captureSucceeded, 1);
-  ASSERT_EQ(canonObjectEvents().size(), 2u);
-  const std::string late = eventFileName(0);
-  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{late});
-  EXPECT_EQ(readFile(workDir / late), cardFile(late.c_str()));
-  const std::vector<char> own = cardFile(eventFileName(1).c_str());
-  ASSERT_EQ(deliveredSize, static_cast<std::int32_t>(own.size()));
-  EXPECT_TRUE(std::equal(own.begin(), own.end(), reinterpret_cast<const char*>(deliveredPicture)));
-}
-
 // Failures the library reports end the wait at once: the limit here is far longer than the test.
 TEST_F(CanonCaptureTest, AFailureTheLibraryReportsEndsTheWaitAtOnce) {
   struct Case {
