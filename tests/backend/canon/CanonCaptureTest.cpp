@@ -1,5 +1,8 @@
 // Canon captures and the downloads their object events start.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -210,6 +213,33 @@ TEST_F(CanonCaptureTest, SlowButMovingDownloadsAreNotCutOff) {
         << "each file takes longer than the limit";
     EXPECT_EQ(readFile(workDir / name), cardFile(name.c_str()));
   }
+}
+
+// Failures the library reports end the wait at once: the limit here is far longer than the test.
+TEST_F(CanonCaptureTest, AFailureTheLibraryReportsEndsTheWaitAtOnce) {
+  struct Case {
+    const char* trouble;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"transfer broken off", [] { EdsSimFailNextTransfer(0, 1000, kEdsErrTransferFailed); }},
+      {"file deleted before its event", [] { EdsSimDeleteNextCaptureFiles(0); }},
+      {"download refused", [] { EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, 1); }},
+  };
+  CanonCamera::captureWaitLimitMs = 60000;
+  for (const Case& row : cases) {
+    clearRecords();
+    row.arrange();
+    const auto started = std::chrono::steady_clock::now();
+    camera->captureToFile();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << row.trouble;
+    EXPECT_EQ(camera->captureSucceeded, 0) << row.trouble;
+    EXPECT_TRUE(filesIn(workDir).empty()) << row.trouble;
+  }
+  // Nothing of those shots is owed: the next capture is whole and its own.
+  camera->captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{savedFileNames[0]});
 }
 
 TEST_F(CanonCaptureTest, ProgressReachesOneHundred) {
