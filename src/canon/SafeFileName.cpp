@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "shared/FileNameLength.h"
+
 namespace canon {
 namespace {
 
-constexpr std::size_t kLongestName = 255;
 constexpr char kModuleExtension[] = ".md3";
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -30,9 +31,7 @@ std::string fitted(const std::string& name, std::size_t limit) {
   const std::size_t dot = name.rfind('.');
   const bool keepExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= limit / 2;
   const std::string extension = keepExtension ? name.substr(dot) : std::string();
-  std::size_t cut = limit - extension.size();
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  return name.substr(0, cut) + extension;
+  return name.substr(0, fileNameCut(name, limit - extension.size())) + extension;
 }
 
 }  // namespace
@@ -56,10 +55,18 @@ void safeBaseName(const char* name, std::size_t nameCapacity, char* out, std::si
   }
   // A hidden name, or one a command would read as an option, is shown as a plain one.
   if (base[0] == '.' || base[0] == '-') base[0] = '_';
-  // The module search must never take a picture for the camera module.
+  // The module search must never take a picture for the camera module, also when cutting a long
+  // name leaves the module extension at its end.
   if (endsWithModuleExtension(base)) base += '_';
-
-  const std::string result = fitted(base, std::min(kLongestName, outSize - 1));
+  const std::size_t limit = std::min(kLongestFileName, outSize - 1);
+  std::string result = fitted(base, limit);
+  if (endsWithModuleExtension(result)) {
+    if (result.size() < limit) {
+      result += '_';
+    } else {
+      result.back() = '_';
+    }
+  }
   std::memcpy(out, result.data(), result.size());
   out[result.size()] = '\0';
 }

@@ -95,8 +95,13 @@ constexpr std::uint64_t kLargestPictureInMemory = INT32_MAX;
 
 // Assembles the picture in one buffer of its whole size, for the window.
 std::int32_t copyToMemory(DeliveryRecord* record, const Piece& piece, const void* data) {
-  if (record->offset == 0 && record->buffer == nullptr && piece.wholeSize <= kLargestPictureInMemory) {
-    record->buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(piece.wholeSize)));
+  // A delivery (re)starting at offset 0 gets a buffer of its own whole size: an empty first piece
+  // may be followed by one that announces another size.
+  if (record->offset == 0) {
+    std::free(record->buffer);
+    record->buffer = piece.wholeSize <= kLargestPictureInMemory
+                         ? static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(piece.wholeSize)))
+                         : nullptr;
   }
   if (record->buffer == nullptr) {
     std::printf("There is not enough memory.");

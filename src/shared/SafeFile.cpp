@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <string>
 
+#include "shared/FileNameLength.h"
+
 namespace {
 
 constexpr char kTemporaryPrefix[] = ".vendrasko-";
 constexpr char kTemporarySuffix[] = ".part";
 constexpr unsigned kTemporaryAttempts = 100;
 constexpr unsigned kNumberedVariants = 9999;
-constexpr std::size_t kLongestName = 255;
 
 std::atomic<unsigned> temporaryCounter{0};
 
@@ -100,13 +101,8 @@ std::string numberedVariant(const std::string& name, unsigned attempt) {
   number += std::to_string(attempt);
   const std::string extension = name.substr(stemLength);
   std::string stem = name.substr(0, stemLength);
-  const std::size_t room = kLongestName - std::min(kLongestName, number.size() + extension.size());
-  if (stem.size() > room) {
-    std::size_t cut = room;
-    // Never half a UTF-8 character.
-    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-    stem.resize(cut);
-  }
+  const std::size_t room = kLongestFileName - std::min(kLongestFileName, number.size() + extension.size());
+  stem.resize(fileNameCut(stem, room));
   return stem + number + extension;
 }
 

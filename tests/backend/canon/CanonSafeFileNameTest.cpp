@@ -58,6 +58,10 @@ TEST(SafeFileNameTest, ModuleNamesGetASuffix) {
   EXPECT_EQ(reduce("PIC.Md3"), "PIC.Md3_");
   EXPECT_EQ(reduce("PIC.md3.JPG"), "PIC.md3.JPG");
   EXPECT_EQ(reduce(std::string(300, 'x') + ".md3", 256), std::string(250, 'x') + ".md3_");
+  // Found by fuzzing: a long name of bytes that start no UTF-8 character is cut, not emptied.
+  EXPECT_EQ(reduce(std::string(300, '\xb1'), 256), std::string(255, '\xb1'));
+  // Found by fuzzing: an extension too long to keep is cut, which can leave ".md3" at the end.
+  EXPECT_EQ(reduce(std::string(251, 'x') + ".md3" + std::string(200, 'L'), 256), std::string(251, 'x') + ".md_");
 }
 
 TEST(SafeFileNameTest, ReadsNoFurtherThanTheNameCapacity) {

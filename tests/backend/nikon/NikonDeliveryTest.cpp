@@ -199,6 +199,19 @@ TEST_F(DeliveryTest, AnEmptyPieceWithoutDataAddsNothing) {
   EXPECT_EQ(readFile("Image001.jpg"), "abc");
 }
 
+// Found by fuzzing: an empty first piece took a buffer of its size, and the next piece, still at
+// offset 0 but announcing a larger picture, was copied past it.
+TEST_F(DeliveryTest, InMemoryAPictureThatRestartsLargerGetsABufferOfItsSize) {
+  fileto = 0;
+  MaidFileInfo empty{0x11, fileTypeJpeg, 3, 0, 0, 0, 0};
+  EXPECT_EQ(dataproc(&record, &empty, nullptr), 0);
+  const std::string larger(2304, 'x');
+  EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, larger, 2304), 0);
+  ASSERT_NE(deliveredPicture, nullptr);
+  EXPECT_EQ(deliveredSize, 2304);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 2304), larger);
+}
+
 TEST_F(DeliveryTest, InMemoryThePictureGoesToTheWindow) {
   fileto = 0;
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "pic", 7), 0);

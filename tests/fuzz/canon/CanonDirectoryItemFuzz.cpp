@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::expect(written.size() <= 1, "more than one file for one item");
       if (!written.empty()) {
         expectPlainName(fname, sizeof fname);
-        fuzz::expect(written[0] == fname, "the file has another name than the one recorded");
+        expectPlainName(written[0].c_str(), written[0].size() + 1);
+        // The file keeps the camera's whole name; fname records its first 99 characters.
+        fuzz::expect(written[0].size() <= 255, "a file name longer than the file system takes");
+        fuzz::expect(written[0].rfind(fname, 0) == 0, "the file has another name than the one recorded");
       }
     } else {
       fuzz::expect(written.empty(), "a memory download wrote a file");

@@ -21,7 +21,9 @@ void expectSavedFiles() {
   for (const char* saved : {savedFileNames[0], savedFileNames[1]}) {
     expect(strnlen(saved, sizeof savedFileNames[0]) < sizeof savedFileNames[0], "saved name without its end");
   }
-  static const std::regex named(R"(((Image|Thumb|Unknown)\d{3,5}\.(jpg|tif|nef|ndf|dat|raw))|MovieData\d{3,}\.mov)");
+  // A delivery still open keeps its bytes in a hidden temporary file until its last piece.
+  static const std::regex named(
+      R"(((Image|Thumb|Unknown)\d{3,5}\.(jpg|tif|nef|ndf|dat|raw))|MovieData\d{3,}\.mov|\.vendrasko-\d+-\d+\.part)");
   for (const std::string& file : WorkDirectory::instance().writtenFiles()) {
     expect(std::regex_match(file, named), "a file named otherwise than the back end names files");
   }

@@ -126,6 +126,9 @@ TEST(NumberedVariantTest, PutsTheNumberBeforeTheExtension) {
       {"archive.tar.gz", 2, "archive.tar-2.gz"},
       {"NOEXT", 3, "NOEXT-3"},
       {std::string(251, 'x') + ".CR2", 2, std::string(249, 'x') + "-2.CR2"},
+      // Never through a two-byte character; bytes that start no character are cut at the limit.
+      {std::string(248, 'x') + "\xc3\xa9.CR2", 2, std::string(248, 'x') + "-2.CR2"},
+      {std::string(251, '\xb1') + ".CR2", 2, std::string(249, '\xb1') + "-2.CR2"},
   };
   for (const Variant& row : table) {
     EXPECT_EQ(numberedVariant(row.name, row.attempt), row.expected) << row.name << " " << row.attempt;
