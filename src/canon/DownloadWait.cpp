@@ -11,7 +11,6 @@ namespace {
 
 // Atomic: a library may report progress from its own thread.
 std::atomic<DWORD> lastProgressTick{0};
-// Downloads that failed during the running wait.
 
 // Wakes the pump often enough to notice the limit, without spinning when it is long.
 UINT timerPeriodFor(std::uint32_t limitMs) { return std::clamp<UINT>(limitMs / 4, 1, 1000); }

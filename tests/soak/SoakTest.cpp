@@ -134,7 +134,7 @@ TEST_P(Soak, MemoryStaysFlatAndEveryFileIsTheCamerasCopy) {
   startCamera();
   ASSERT_EQ(EdsSimSetImageScale(size.canonImageScale), kEdsOk);
   // The program's own limit: a full-size picture may take longer to make than the tests' short one.
-  CanonCamera::captureWaitLimitMs = 60000;
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
 
   liveViewFrames(size.warmUpFrames);
   capturesToFile(size.warmUpCaptures);

@@ -188,7 +188,7 @@ TEST_F(CanonCaptureTest, MoreFilesThanExpectedStayWithinTheNameRows) {
 
 TEST_F(CanonCaptureTest, QuitMessageEndsTheWait) {
   ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk);
-  CanonCamera::captureWaitLimitMs = 60000;
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
   PostQuitMessage(0);
   camera->captureToFile();
   EXPECT_EQ(downloadDone, 0);
@@ -226,7 +226,7 @@ TEST_F(CanonCaptureTest, AFailureTheLibraryReportsEndsTheWaitAtOnce) {
       {"file deleted before its event", [] { EdsSimDeleteNextCaptureFiles(0); }},
       {"download refused", [] { EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, 1); }},
   };
-  CanonCamera::captureWaitLimitMs = 60000;
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
   for (const Case& row : cases) {
     clearRecords();
     row.arrange();
