@@ -4,6 +4,7 @@
 
 #include "canon/CanonCamera.h"
 #include "canon/CanonCapacity.h"
+#include "canon/CanonDownload.h"
 #include "canon/CanonState.h"
 #include "canon/DownloadWait.h"
 #include "canon/LateFiles.h"
@@ -14,10 +15,14 @@
 namespace {
 
 // Waits for the shot just commanded. The quit message ends the wait as a finished capture; a
-// wait that stopped moving or a failed download fails it.
+// wait that stopped moving or a failed download fails it, unless the files it took for an
+// earlier shot turn out to be its own.
 std::int32_t waitForShot(std::uint32_t noProgressLimitMs) {
-  const canon::WaitEnd end = canon::pumpUntilDownloadDone(noProgressLimitMs);
-  if (end == canon::WaitEnd::noProgress) canon::shotGaveUp(imagesPending);
+  canon::WaitEnd end = canon::pumpUntilDownloadDone(noProgressLimitMs);
+  if (end == canon::WaitEnd::noProgress) {
+    canon::countAsTheShotsOwn(canon::shotGaveUp(imagesPending));
+    if (downloadDone) end = canon::WaitEnd::downloadsDone;
+  }
   return end == canon::WaitEnd::noProgress || end == canon::WaitEnd::downloadFailed ? 0 : 1;
 }
 

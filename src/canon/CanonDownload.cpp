@@ -57,6 +57,22 @@ bool keepFile(SafeFile& file, EdsStreamRef& stream, EdsUInt64 size, const char* 
   return true;
 }
 
+// A late picture downloaded for the window also goes to the disk: the window shows the waiting
+// shot's picture, so nothing else would keep it.
+bool keepMemoryCopy(EdsStreamRef stream, const char* name, char (&nameTaken)[sizeof fname]) {
+  EdsVoid* pointer = nullptr;
+  EdsUInt64 length = 0;
+  if (EdsGetPointer(stream, &pointer) != kEdsOk || EdsGetLength(stream, &length) != kEdsOk) return false;
+  if (pointer == nullptr && length != 0) return false;
+  SafeFile file;
+  std::string finalName;
+  if (!file.begin() || !file.write(pointer, length) || !file.finish(length, nameOrNumberedVariant(name), finalName)) {
+    return false;
+  }
+  copyText(nameTaken, finalName.c_str(), finalName.size() + 1);
+  return true;
+}
+
 void recordSavedName() {
   --imagesPending;
   // A shot that brings more files than expected must not write outside the two rows.
@@ -86,11 +102,9 @@ EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, Ed
 void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   canon::noteTransferProgress();
   OutputDebugStringA("downloadImage called\n");
-  // A late picture goes to a file whatever the running shot asked for: nobody shows it.
+  // A file owed to an earlier shot is kept on the disk, and `fname` stays the running shot's.
   const bool late = !movieMode && canon::takeLateFile();
-  const bool toFile = fileto || late;
   if (late) OutputDebugStringA("late file of an earlier shot\n");
-  // The running shot's `fname` stays its own.
   char lateName[sizeof fname] = {};
   char (&name)[sizeof fname] = late ? lateName : fname;
   EdsStreamRef stream = nullptr;
@@ -100,9 +114,9 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   SafeFile file;
   char wholeName[canon::kFileNameSize] = {};
   if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
-    if (toFile) {
-      // The camera's name is outside input: only its plain base name is created here.
-      canon::safeBaseName(info.fileName, sizeof info.fileName, wholeName, sizeof wholeName);
+    // The camera's name is outside input: only its plain base name is created here.
+    if (fileto || late) canon::safeBaseName(info.fileName, sizeof info.fileName, wholeName, sizeof wholeName);
+    if (fileto) {
       copyText(name, wholeName);
       if (file.begin()) {
         EdsCreateFileStream(file.temporaryName().c_str(), kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
@@ -119,7 +133,8 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
       kEdsOk) {
     OutputDebugStringA("EdsCreatexxxxStream error\n");
   } else if (EdsDownload(item, info.size, stream) == kEdsOk) {
-    downloaded = !toFile || keepFile(file, stream, info.size, wholeName, name);
+    downloaded = fileto ? keepFile(file, stream, info.size, wholeName, name)
+                        : !late || keepMemoryCopy(stream, wholeName, name);
     if (downloaded) {
       const EdsError completion = EdsDownloadComplete(item);
       if (completion == kEdsOk) {
@@ -128,17 +143,28 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
         debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
         OutputDebugStringA("download not complete\n");
       }
-      if (!late) recordSavedName();
+      if (late) {
+        canon::noteLateFileKept(fileto ? name : fname);
+      } else {
+        recordSavedName();
+      }
     }
   }
 
-  if (!toFile) deliverFromMemory(stream);
+  if (!fileto) deliverFromMemory(stream);
   // The camera keeps its copy of a movie until the PC holds the whole file.
   if (movieMode && downloaded) EdsDeleteDirectoryItem(item);
-  if (toFile && stream != nullptr) EdsRelease(stream);
+  if (fileto && stream != nullptr) EdsRelease(stream);
   // A late file's failure is not the running shot's.
   if (!downloaded && !late) canon::noteDownloadFailed();
   canon::noteTransferProgress();
+}
+
+void canon::countAsTheShotsOwn(const std::vector<std::string>& savedNames) {
+  for (const std::string& name : savedNames) {
+    copyText(fname, name.c_str(), name.size() + 1);
+    recordSavedName();
+  }
 }
 
 // A failed download also ends the wait for it: nothing more will come.

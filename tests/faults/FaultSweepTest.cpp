@@ -294,7 +294,10 @@ void FaultSweep::checkEveryCanonFileKept(const FaultRow& row) const {
     const std::string name = event.fileName;
     if (name.empty()) continue;
     const std::string copy = cameraCopyOf(name);
-    const bool written = std::find(onPc.begin(), onPc.end(), name) != onPc.end() && testsupport::readFile(name) == copy;
+    // Under the camera's name or, where that was taken, a numbered variant of it.
+    const bool written = std::any_of(onPc.begin(), onPc.end(), [&](const std::string& file) {
+      return placed_.count(file) == 0 && testsupport::readFile(file) == copy;
+    });
     const bool shown = deliveredPicture != nullptr &&
                        std::string(reinterpret_cast<const char*>(deliveredPicture), deliveredSize) == copy;
     const bool onCamera = EdsSimCameraHoldsFile(0, name.c_str()) != 0;

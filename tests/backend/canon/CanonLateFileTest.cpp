@@ -70,20 +70,19 @@ TEST_F(CanonLateFileTest, ALateFileDuringAPictureIntoTheWindowGoesToAFile) {
   expectCameraCopyOnThePc("FIRST.JPG");
 }
 
-// A camera that lost a shot's file: the next shot's file is taken for the late one and that shot
-// fails, but the debt ends there and every later shot is its own again.
-TEST_F(CanonLateFileTest, ALostFileCostsAtMostTheNextShot) {
+// A camera that lost a shot's file: the next shot's own file is first taken for the late one;
+// when nothing more comes, that shot counts it as its own, and nothing stays owed.
+TEST_F(CanonLateFileTest, ALostFileLeavesEveryLaterShotItsOwn) {
   nameNextShots({"LOST.JPG", "SECOND.JPG", "THIRD.JPG", "FOURTH.JPG"});
   shotThatGivesUp();
-  camera->captureToFile();
-  EXPECT_EQ(camera->captureSucceeded, 0);
-  expectCameraCopyOnThePc("SECOND.JPG");
-  for (const char* own : {"THIRD.JPG", "FOURTH.JPG"}) {
+  for (const char* own : {"SECOND.JPG", "THIRD.JPG", "FOURTH.JPG"}) {
     camera->captureToFile();
     EXPECT_EQ(camera->captureSucceeded, 1) << own;
     EXPECT_STREQ(savedFileNames[0], own);
+    EXPECT_STREQ(fname, own);
     expectCameraCopyOnThePc(own);
   }
+  EXPECT_EQ(EdsSimCameraHoldsFile(0, "LOST.JPG"), 1) << "the lost file is still the camera's";
 }
 
 TEST_F(CanonLateFileTest, AFailedLateFileDoesNotFailTheWaitingShot) {
