@@ -177,7 +177,8 @@ TEST_F(CanonCaptureTest, SettingFailuresAreReportedAndTheCaptureGoesOn) {
 }
 
 TEST_F(CanonCaptureTest, MoreFilesThanExpectedStayWithinTheNameRows) {
-  CanonCamera::captureWaitLimitMs = 50;
+  // The wait only ends at the limit: long enough for the file to arrive on a loaded machine.
+  CanonCamera::captureWaitLimitMs = 2000;
   imagesPerShot = 0;  // no quality was ever selected
   camera->captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
@@ -201,10 +202,11 @@ TEST_F(CanonCaptureTest, SlowButMovingDownloadsAreNotCutOff) {
   imagesPerShot = 2;
   EdsSimTiming timing{};
   ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
-  constexpr std::uint64_t kBytesPerSecond = 100000;
+  constexpr std::uint64_t kBytesPerSecond = 30000;
   timing.transferBytesPerSecond = kBytesPerSecond;
   ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
-  CanonCamera::captureWaitLimitMs = 50;
+  // Well above the gaps between progress reports on a loaded machine, well below a file's time.
+  CanonCamera::captureWaitLimitMs = 150;
   camera->captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 1);
   for (std::size_t i = 0; i < 2; ++i) {

@@ -20,9 +20,12 @@ class CanonLateFileTest : public CanonFixture {
     ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropImageQuality, kLargeJpegFine), kEdsOk);
     open();
     clearRecords();
-    // Short, so that a shot whose file never comes gives up quickly.
-    CanonCamera::captureWaitLimitMs = 100;
+    CanonCamera::captureWaitLimitMs = kShotLimitMs;
   }
+
+  // Far above the time a file takes to come on a loaded machine: a shot that gives up here does
+  // so because its file never came.
+  static constexpr std::uint32_t kShotLimitMs = 3000;
 
   // Queues the camera's names of the next shots' files.
   static void nameNextShots(const std::vector<const char*>& names) {
@@ -32,7 +35,10 @@ class CanonLateFileTest : public CanonFixture {
   // A shot whose file the camera makes but does not announce: its wait gives up.
   void shotThatGivesUp() {
     ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk);
+    // Nothing will come: a short wait.
+    CanonCamera::captureWaitLimitMs = 100;
     camera->captureToFile();
+    CanonCamera::captureWaitLimitMs = kShotLimitMs;
     ASSERT_EQ(camera->captureSucceeded, 0);
   }
 
