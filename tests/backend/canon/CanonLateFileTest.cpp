@@ -11,15 +11,11 @@
 
 namespace {
 
-constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
-
 class CanonLateFileTest : public CanonFixture {
  protected:
   void SetUp() override {
     CanonFixture::SetUp();
-    ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropImageQuality, kLargeJpegFine), kEdsOk);
-    open();
-    clearRecords();
+    openForJpegShots();
     CanonCamera::captureWaitLimitMs = kShotLimitMs;
   }
 
