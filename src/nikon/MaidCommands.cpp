@@ -26,14 +26,18 @@ std::int32_t callEntryPoint(MaidObject* object, std::uint32_t command, std::uint
   return maidEntryPoint(object, command, param, dataType, data, completion, reference);
 }
 
-CompletionRecord* newCompletionRecord(std::int32_t* counter, DeliveryRecord* delivery) {
+}  // namespace
+
+CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery) {
   auto* record = static_cast<CompletionRecord*>(std::malloc(sizeof(CompletionRecord)));
   if (record == nullptr) return nullptr;
-  *record = CompletionRecord{counter, 0, delivery};
+  *record = CompletionRecord{counter, 0, delivery, finalResult};
   return record;
 }
 
-}  // namespace
+bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult) {
+  return (callResult == resultNoError || callResult == resultPending) && finalResult < 0;
+}
 
 bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child) {
   return callEntryPoint(parent, commandOpen, childId, typeObjectRef, asParam(child), nullptr, nullptr) == resultNoError;
@@ -67,7 +71,8 @@ std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_
                          MaidParam data) {
   if (object == nullptr) return resultMissingObject;
   std::int32_t counter = 0;
-  CompletionRecord* record = newCompletionRecord(&counter, nullptr);
+  std::int32_t finalResult = resultNoError;
+  CompletionRecord* record = newCompletionRecord(&counter, &finalResult, nullptr);
   if (record == nullptr) return resultOutOfMemory;
   const std::int32_t result = callEntryPoint(object, command, param, dataType, data, onCommandComplete, record);
   // A refusal is known at once; a module that did not call back for it is not waited for.
@@ -79,7 +84,9 @@ std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_
   // A completion that comes after we stopped waiting must not write into this frame; the record
   // stays with the module, which releases it through the callback.
   if (end != WaitEnd::completed) abandonCompletion(record);
-  return end == WaitEnd::timedOut ? resultWaitAbandoned : result;
+  if (end == WaitEnd::timedOut) return resultWaitAbandoned;
+  // Accepted, then failed: nothing the command was to give or do has happened.
+  return end == WaitEnd::completed && failedAtCompletion(result, finalResult) ? finalResult : result;
 }
 
 bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** table) {
@@ -140,7 +147,8 @@ bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletio
 bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   if (findCapability(record, capability) == nullptr) return false;
   std::int32_t counter = 0;
-  CompletionRecord* completion = newCompletionRecord(&counter, nullptr);
+  std::int32_t finalResult = resultNoError;
+  CompletionRecord* completion = newCompletionRecord(&counter, &finalResult, nullptr);
   if (completion == nullptr) return false;
   const std::int32_t result =
       callEntryPoint(record->object, commandStart, capability, typeNone, 0, onCommandComplete, completion);
@@ -150,7 +158,7 @@ bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   }
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
   if (end != WaitEnd::completed) abandonCompletion(completion);
-  return end != WaitEnd::timedOut;
+  return end == WaitEnd::pollFailed || (end == WaitEnd::completed && finalResult >= 0);
 }
 
 bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {
@@ -179,6 +187,7 @@ void onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, 
   auto* record = static_cast<CompletionRecord*>(reference);
   if (record == nullptr) return;
   record->result = result;
+  if (record->finalResult != nullptr) *record->finalResult = result;
   if (record->counter != nullptr) ++*record->counter;
   if (command == commandStart && param == capAcquire && record->delivery != nullptr && fileto == 0) {
     std::printf("will not touch pfdeliver");
@@ -189,6 +198,7 @@ void onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, 
 
 void abandonCompletion(CompletionRecord* record) {
   record->counter = nullptr;
+  record->finalResult = nullptr;
   keepUntilModuleReleased(record, std::free);
 }
 

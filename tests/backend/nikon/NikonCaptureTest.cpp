@@ -176,6 +176,30 @@ TEST_F(CaptureTest, AFailedReleaseIsACaptureError) {
   EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
 }
 
+// The camera took the picture and then reported the release failed: it keeps the picture.
+TEST_F(CaptureTest, AReleaseThatFailsWhenItCompletesIsACaptureError) {
+  sim.SetLateFailure(commandStart, capCapture, 3, resultUnexpectedError);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("cature error\n"));
+  EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
+  EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+// Part of the picture arrived before the acquire failed: nothing more comes, so nothing is
+// waited for, and nothing is left under a name.
+TEST_F(CaptureTest, AnAcquireThatFailsPartWayEndsTheCaptureAtOnce) {
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetLateFailure(commandStart, capAcquire, 3, resultUnexpectedError);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(debugText(), HasSubstr("dataproc entered"));
+  EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
+  EXPECT_EQ(sim.ItemCount(), 1u) << "the camera keeps what it could not deliver";
+}
+
 TEST_F(CaptureTest, AFailedSaveMediaSettingIsOnlyReported) {
   sim.FailCommand(commandSet, capSaveMedia, resultNotSupported, 1);
   captureToFile();

@@ -79,6 +79,22 @@ TEST_F(MaidHelpersTest, ACommandRefusedInItsCallIsNotWaitedFor) {
   EXPECT_TRUE(sleeps().empty());
 }
 
+// The module accepted the command in its call and failed it when it completed: no value came.
+TEST_F(MaidHelpersTest, ACommandThatFailsWhenItCompletesGivesThatFailure) {
+  sim.SetLateFailure(commandGet, capBatteryLevel, 2, resultDeviceBusy);
+  std::int32_t level = -5;
+  EXPECT_EQ(callAndWait(source(), commandGet, capBatteryLevel, typeIntegerRef, asParam(&level)), resultDeviceBusy);
+  EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
+  EXPECT_EQ(level, -5);
+}
+
+TEST_F(MaidHelpersTest, AProcessThatFailsWhenItCompletesIsAFailure) {
+  sim.SetLateFailure(commandStart, capCapture, 1, resultUnexpectedError);
+  EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
+  sim.SetCompletion(commandStart, capCapture, maidsimCompleteAfterPolls, 1);
+  EXPECT_TRUE(startProcessAndWait(camera->sourceRecord, capCapture));
+}
+
 TEST_F(MaidHelpersTest, ACompletionAfterTheWaitWasGivenUpIsHarmless) {
   NikonWaitLimits::commandWaitMs = 0;
   sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteAfterPolls, 5);
