@@ -8,6 +8,8 @@ namespace maid_sim {
 std::shared_ptr<Item> Card::add(Item item) {
   item.id = nextId_++;
   items_.push_back(std::make_shared<Item>(std::move(item)));
+  // A long run would otherwise keep every picture it ever took.
+  if (made_.size() == kMadeKept) made_.erase(made_.begin());
   made_.push_back(items_.back());
   return items_.back();
 }

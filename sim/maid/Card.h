@@ -34,7 +34,8 @@ class Card {
   std::shared_ptr<Item> find(std::uint32_t id) const;
   bool remove(std::uint32_t id);
   std::vector<std::uint32_t> ids() const;
-  // Every item made since the card was cleared, removed or not, oldest first.
+  // The last kMadeKept items made since the card was cleared, removed or not, oldest first.
+  static constexpr std::size_t kMadeKept = 8;
   const std::vector<std::shared_ptr<Item>>& made() const { return made_; }
   std::shared_ptr<Item> findMade(std::uint32_t id) const;
   std::uint32_t nextFileNumber() { return ++fileNumber_; }

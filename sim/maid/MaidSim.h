@@ -231,8 +231,8 @@ MAIDSIM_EXPORT std::uint32_t MaidSim_CopyLastDelivered(void* buffer, std::uint32
 // Items on the camera (not yet removed), oldest first.
 MAIDSIM_EXPORT std::uint32_t MaidSim_ItemCount(void);
 MAIDSIM_EXPORT std::uint32_t MaidSim_ItemId(std::uint32_t index);
-// Every item the camera made since Reset (pictures and movies, removed or not), oldest first, and
-// the bytes of any of them: its size, and a copy of up to `size` bytes from `offset`.
+// The last 8 items the camera made since Reset (pictures and movies, removed or not), oldest
+// first, and the bytes of any of them: its size, and a copy of up to `size` bytes from `offset`.
 MAIDSIM_EXPORT std::uint32_t MaidSim_MadeItemCount(void);
 MAIDSIM_EXPORT std::uint32_t MaidSim_MadeItemId(std::uint32_t index);
 MAIDSIM_EXPORT std::uint32_t MaidSim_ItemSize(std::uint32_t id);

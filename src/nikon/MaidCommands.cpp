@@ -9,6 +9,7 @@
 
 #include "nikon/MaidTree.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/StagedData.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -33,6 +34,11 @@ CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* final
   if (record == nullptr) return nullptr;
   *record = CompletionRecord{counter, 0, delivery, finalResult};
   return record;
+}
+
+bool fillsData(std::uint32_t command) {
+  return command == commandGet || command == commandGetArray || command == commandCapabilityCount ||
+         command == commandCapabilityTable;
 }
 
 bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult) {
@@ -70,23 +76,34 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                          MaidParam data) {
   if (object == nullptr) return resultMissingObject;
+  StagedData staged(command, param, dataType, data);
+  if (!staged.ready()) return resultOutOfMemory;
   std::int32_t counter = 0;
   std::int32_t finalResult = resultNoError;
   CompletionRecord* record = newCompletionRecord(&counter, &finalResult, nullptr);
   if (record == nullptr) return resultOutOfMemory;
-  const std::int32_t result = callEntryPoint(object, command, param, dataType, data, onCommandComplete, record);
+  const std::int32_t result =
+      callEntryPoint(object, command, param, dataType, staged.param(), onCommandComplete, record);
   // A refusal is known at once; a module that did not call back for it is not waited for.
   if (result < 0 && counter == 0) {
     abandonCompletion(record);
     return result;
   }
   const WaitEnd end = waitForCompletion(object, &counter, 1);
-  // A completion that comes after we stopped waiting must not write into this frame; the record
-  // stays with the module, which releases it through the callback.
-  if (end != WaitEnd::completed) abandonCompletion(record);
-  if (end == WaitEnd::timedOut) return resultWaitAbandoned;
+  if (end != WaitEnd::completed) {
+    // A completion that comes after we stopped waiting must not write into this frame nor into
+    // the caller's data; both stay with the module, which releases the record through the
+    // callback.
+    abandonCompletion(record);
+    staged.keep();
+    // A read that did not complete has nothing to give.
+    if (end == WaitEnd::timedOut || fillsData(command)) return resultWaitAbandoned;
+    return result;
+  }
   // Accepted, then failed: nothing the command was to give or do has happened.
-  return end == WaitEnd::completed && failedAtCompletion(result, finalResult) ? finalResult : result;
+  if (failedAtCompletion(result, finalResult)) return finalResult;
+  staged.deliver();
+  return result;
 }
 
 bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** table) {

@@ -21,6 +21,8 @@ struct CompletionRecord {
 // A completion record for a caller waiting on `counter` (both zero until the command completes);
 // none when memory runs out.
 CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery);
+// Whether the command's data is for the module to fill in (a read of a value, list or table).
+bool fillsData(std::uint32_t command);
 // Whether a command the module accepted in its call failed when it completed.
 bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult);
 
@@ -55,8 +57,10 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
                           const std::uint32_t* progress = nullptr);
 // Issues the command with onCommandComplete and waits for it; returns the command's own result,
 // the completion's when the module accepted the command and then failed it, or
-// resultWaitAbandoned when it did not complete within the limit. A command refused in its call is
-// not waited for.
+// resultWaitAbandoned when it did not complete within the limit, or when a read ended with a
+// failing poll before it completed. The module works on a copy of the data (StagedData), which
+// reaches the caller only when the command succeeded. A command refused in its call is not
+// waited for.
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                          MaidParam data);
 

@@ -1,5 +1,7 @@
 // The command helpers and the object tree: waits, capability tables, children and callbacks.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
@@ -57,6 +59,32 @@ TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
   std::int32_t level = 0;
   getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level));
   EXPECT_EQ(sleeps().size(), 0u) << "no sleep after the failing poll";
+}
+
+// The value never arrived: the read did not succeed.
+TEST_F(MaidHelpersTest, AReadEndedByAFailingPollIsAFailure) {
+  sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompletePollError, 0);
+  std::int32_t level = -5;
+  EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
+  EXPECT_EQ(level, -5);
+}
+
+// The module fills a read in when it completes; after the program gave up waiting, that must
+// not land in memory the program has moved on from.
+TEST_F(MaidHelpersTest, AReadThatCompletesAfterItWasGivenUpWritesNothingOfTheCallers) {
+  NikonWaitLimits::commandWaitMs = 0;
+  sim.SetCompletion(commandGet, capName, maidsimCompleteAfterPolls, 4);
+  sim.SetCompletion(commandGet, capChildren, maidsimCompleteAfterPolls, 4);
+  char name[256];
+  std::memset(name, '#', sizeof name);
+  EXPECT_FALSE(getCapability(source(), capName, typeTextRef, asParam(name)));
+  std::uint32_t ids[4] = {7, 7, 7, 7};
+  MaidEnum children{0, 4, 0, 0, 4, ids};
+  EXPECT_FALSE(getCapability(source(), capChildren, typeEnumRef, asParam(&children)));
+  for (int i = 0; i < 5; ++i) pollAsync(source());
+  EXPECT_EQ(std::count(name, name + sizeof name, '#'), static_cast<long>(sizeof name));
+  EXPECT_EQ(children.elements, 4u);
+  EXPECT_EQ(children.data, ids);
 }
 
 // The limit is time without progress, however fast the polls come.
