@@ -36,11 +36,6 @@ CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* final
   return record;
 }
 
-bool fillsData(std::uint32_t command) {
-  return command == commandGet || command == commandGetArray || command == commandCapabilityCount ||
-         command == commandCapabilityTable;
-}
-
 bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult) {
   return (callResult == resultNoError || callResult == resultPending) && finalResult < 0;
 }
@@ -49,10 +44,15 @@ bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child) {
   return callEntryPoint(parent, commandOpen, childId, typeObjectRef, asParam(child), nullptr, nullptr) == resultNoError;
 }
 
-bool pollAsync(MaidObject* object) {
-  const std::int32_t result = callEntryPoint(object, commandPollAsync, 0, typeNone, 0, nullptr, nullptr);
-  return result == resultNoError || result == resultPending;
-}
+namespace {
+
+std::int32_t poll(MaidObject* object) { return callEntryPoint(object, commandPollAsync, 0, typeNone, 0, nullptr, nullptr); }
+
+bool pollSucceeded(std::int32_t result) { return result == resultNoError || result == resultPending; }
+
+}  // namespace
+
+bool pollAsync(MaidObject* object) { return pollSucceeded(poll(object)); }
 
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
                           const std::uint32_t* progress) {
@@ -60,7 +60,10 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
   std::uint32_t progressSeen = progress != nullptr ? *progress : 0;
   while (*counter < target) {
     // The failing poll may still have delivered the completion.
-    if (!pollAsync(object)) return *counter >= target ? WaitEnd::completed : WaitEnd::pollFailed;
+    if (const std::int32_t polled = poll(object); !pollSucceeded(polled)) {
+      if (*counter >= target) return WaitEnd::completed;
+      return polled == resultMissingObject ? WaitEnd::objectGone : WaitEnd::pollFailed;
+    }
     if (*counter >= target) break;
     if (progress != nullptr && *progress != progressSeen) {
       progressSeen = *progress;
@@ -96,9 +99,7 @@ std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_
     // callback.
     abandonCompletion(record);
     staged.keep();
-    // A read that did not complete has nothing to give.
-    if (end == WaitEnd::timedOut || fillsData(command)) return resultWaitAbandoned;
-    return result;
+    return end == WaitEnd::objectGone ? resultMissingObject : resultWaitAbandoned;
   }
   // Accepted, then failed: nothing the command was to give or do has happened.
   if (failedAtCompletion(result, finalResult)) return finalResult;
@@ -175,6 +176,7 @@ bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   }
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
   if (end != WaitEnd::completed) abandonCompletion(completion);
+  // A failing poll ends the wait, and the process is taken to go on.
   return end == WaitEnd::pollFailed || (end == WaitEnd::completed && finalResult >= 0);
 }
 

@@ -21,8 +21,6 @@ struct CompletionRecord {
 // A completion record for a caller waiting on `counter` (both zero until the command completes);
 // none when memory runs out.
 CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery);
-// Whether the command's data is for the module to fill in (a read of a value, list or table).
-bool fillsData(std::uint32_t command);
 // Whether a command the module accepted in its call failed when it completed.
 bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult);
 
@@ -43,8 +41,9 @@ struct NikonWaitLimits {
   static inline std::uint32_t emptyMoviePieces = 1000;
 };
 
-// How a wait for a completion ended.
-enum class WaitEnd { completed, pollFailed, timedOut };
+// How a wait for a completion ended. A poll that does not know the object means it was closed
+// meanwhile (an event from the module): its commands went with it.
+enum class WaitEnd { completed, pollFailed, objectGone, timedOut };
 
 // What a call-and-wait reports when the command never completed within the limit.
 constexpr std::int32_t resultWaitAbandoned = resultUnexpectedError;
@@ -56,11 +55,11 @@ bool pollAsync(MaidObject* object);
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
                           const std::uint32_t* progress = nullptr);
 // Issues the command with onCommandComplete and waits for it; returns the command's own result,
-// the completion's when the module accepted the command and then failed it, or
-// resultWaitAbandoned when it did not complete within the limit, or when a read ended with a
-// failing poll before it completed. The module works on a copy of the data (StagedData), which
-// reaches the caller only when the command succeeded. A command refused in its call is not
-// waited for.
+// the completion's when the module accepted the command and then failed it, resultMissingObject
+// when its object was closed during the wait, or resultWaitAbandoned when it did not complete
+// within the limit or a failing poll ended the wait first (whatever it was to do is not known to
+// have happened). The module works on a copy of the data (StagedData), which reaches the caller
+// only when the command succeeded. A command refused in its call is not waited for.
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                          MaidParam data);
 

@@ -94,19 +94,23 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
   const WaitEnd end = waitForCompletion(image->object, &counter, 1, &delivery->offset);
   if (end != WaitEnd::completed) abandonCompletion(completion);
 
-  // The wait may have let the module close the item and its data object.
+  // The module delivers into the record until it has cleared the data callback, or the data
+  // object is gone (the wait may have let the module close the item and its data objects).
   image = findChild(findChild(source, itemId), imageDataObject);
-  if (image != nullptr && !setCapability(image->object, capDataCallback, typeNone, 0)) {
+  const std::int32_t cleared =
+      image != nullptr ? callAndWait(image->object, commandSet, capDataCallback, typeNone, 0) : resultMissingObject;
+  if (cleared != resultNoError && cleared != resultMissingObject) {
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
-  // The module no longer delivers into the record. A refused piece, or an acquire that failed
-  // when it completed, ended the delivery: no picture will come, so the capture need not wait for
-  // one.
+  // A refused piece, or an acquire that failed when it completed, ended the delivery: no picture
+  // will come, so the capture need not wait for one.
   const bool refused = delivery->failed != 0;
   releaseDeliveryRecord(delivery);
   if (end == WaitEnd::timedOut || refused) return false;
   if (end == WaitEnd::completed && failedAtCompletion(started, acquired)) return false;
+  // The data object was closed under the acquire before the picture was whole.
+  if (end == WaitEnd::objectGone && transfered == 0) return false;
 
   if (g_bFileRemoved) {
     std::printf("removing child");

@@ -15,6 +15,12 @@ constexpr std::size_t kAlignment = alignof(std::max_align_t);
 
 std::size_t roundedUp(std::size_t size) { return (size + kAlignment - 1) / kAlignment * kAlignment; }
 
+// Commands whose data the module fills in.
+bool fillsData(std::uint32_t command) {
+  return command == commandGet || command == commandGetArray || command == commandCapabilityCount ||
+         command == commandCapabilityTable;
+}
+
 template <typename Record>
 Record readRecord(MaidParam data) {
   Record record;

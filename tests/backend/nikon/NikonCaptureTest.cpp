@@ -247,6 +247,19 @@ TEST_F(CaptureTest, AnAcquireThatNeverCompletesEndsAsCaptureError) {
   EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
 }
 
+// The acquire's polls fail, so the data callback cannot be cleared: the module may go on
+// delivering, into a record that must stay (the sanitizer build catches a released one).
+TEST_F(CaptureTest, AnAcquireWhosePollsFailIsACaptureErrorAndItsDeliveryGoesOnSafely) {
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetCompletion(commandStart, capAcquire, maidsimCompletePollError, 0);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  captureStdout([this] {
+    for (int i = 0; i < 200; ++i) pollModule();
+  });
+  EXPECT_EQ(sim.ItemCount(), 1u) << "never acknowledged, the picture stays on the camera";
+}
+
 TEST_F(CaptureTest, AQuitEndsTheWaitForTheDeliveryWithoutSuccess) {
   sim.FailDelivery(0, resultNoError);
   PostQuitMessage(0);
