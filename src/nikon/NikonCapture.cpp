@@ -88,6 +88,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
     std::printf("g_bFileRemoved is %s\n", g_bFileRemoved ? "true" : "false");
     if (counter == 0) abandonCompletion(completion);
     // The data callback stays set, so its record stays too.
+    abandonDelivery(delivery);
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
@@ -100,6 +101,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
   const std::int32_t cleared =
       image != nullptr ? callAndWait(image->object, commandSet, capDataCallback, typeNone, 0) : resultMissingObject;
   if (cleared != resultNoError && cleared != resultMissingObject) {
+    abandonDelivery(delivery);
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }

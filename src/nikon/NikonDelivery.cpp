@@ -148,6 +148,7 @@ std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
 std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
   debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
+  if (record->abandoned != 0) return resultOutOfMemory;
   const Piece piece = describePiece(dataInfo);
   // Nothing to assemble, or more than a picture can be.
   if (piece.wholeSize == 0 || piece.wholeSize > UINT32_MAX) return refuse(record, resultOutOfMemory);
@@ -180,6 +181,11 @@ std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
   }
   debugPrintf("dataproc exiting transfered:%d fileto:%d\n", transfered, fileto);
   return resultNoError;
+}
+
+void abandonDelivery(DeliveryRecord* record) {
+  refuse(record, resultOutOfMemory);
+  record->abandoned = 1;
 }
 
 void releaseDeliveryRecord(DeliveryRecord* record) {

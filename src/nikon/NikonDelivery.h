@@ -19,6 +19,7 @@ struct DeliveryRecord {
   SafeFile* file;           // fileto 1: the picture being written
   std::uint32_t failed;     // 1 once a piece was refused: nothing more arrives
   DeliveryPieces* pieces;   // where the picture's pieces arrived
+  std::uint32_t abandoned;  // 1 once the capture gave up on it: every further piece is refused
 };
 
 // Each piece goes where its offset says (file data: its start; line data: its first row), in
@@ -32,3 +33,6 @@ std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data);
 
 // Releases a delivery record and whatever it still holds.
 void releaseDeliveryRecord(DeliveryRecord* record);
+// The capture gives up on a delivery the module may still make into the record: what arrived is
+// dropped (no file is left) and every further piece is refused; the record itself stays.
+void abandonDelivery(DeliveryRecord* record);

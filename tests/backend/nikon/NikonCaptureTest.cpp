@@ -248,15 +248,20 @@ TEST_F(CaptureTest, AnAcquireThatNeverCompletesEndsAsCaptureError) {
 }
 
 // The acquire's polls fail, so the data callback cannot be cleared: the module may go on
-// delivering, into a record that must stay (the sanitizer build catches a released one).
-TEST_F(CaptureTest, AnAcquireWhosePollsFailIsACaptureErrorAndItsDeliveryGoesOnSafely) {
+// delivering, into a record that must stay (the sanitizer build catches a released one) and
+// that refuses every further piece.
+TEST_F(CaptureTest, AnAcquireWhosePollsFailIsACaptureErrorAndItsDeliveryEndsSafely) {
   sim.SetDeliveryPieceSize(1000);
   sim.SetCompletion(commandStart, capAcquire, maidsimCompletePollError, 0);
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3")) << "no temporary file is left";
+  clearDebug();
   captureStdout([this] {
-    for (int i = 0; i < 200; ++i) pollModule();
+    for (int i = 0; i < 20; ++i) pollModule();
   });
+  EXPECT_THAT(debugText(), Not(HasSubstr("dataproc exiting"))) << "further pieces are refused";
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
   EXPECT_EQ(sim.ItemCount(), 1u) << "never acknowledged, the picture stays on the camera";
 }
 
