@@ -67,7 +67,9 @@ StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t
   }
   hasBuffer_ = callerBuffer_ != nullptr;
   if (!hasBuffer_) bufferSize_ = 0;
-  copy_ = static_cast<std::uint8_t*>(std::calloc(1, roundedUp(recordSize_) + bufferSize_ + 1));
+  // Nothing of the buffer goes back that the module does not say it wrote: it need not start
+  // zeroed.
+  copy_ = static_cast<std::uint8_t*>(std::malloc(roundedUp(recordSize_) + bufferSize_ + 1));
   if (copy_ == nullptr) {
     ready_ = false;
     return;
@@ -84,15 +86,35 @@ StagedData::~StagedData() { std::free(copy_); }
 
 MaidParam StagedData::param() const { return copy_ != nullptr ? asParam(copy_) : callerData_; }
 
+std::size_t StagedData::bufferBytesWritten() const {
+  const MaidParam record = asParam(copy_);
+  std::size_t written = 0;
+  switch (dataType_) {
+    case typeEnumRef: {
+      const auto described = readRecord<MaidEnum>(record);
+      written = described.elementSize > 0 ? static_cast<std::size_t>(described.elements) * described.elementSize : 0;
+      break;
+    }
+    case typeArrayRef: {
+      const auto described = readRecord<MaidArray>(record);
+      written = static_cast<std::size_t>(described.elements) * described.elementSize;
+      break;
+    }
+    case typeVideoRef: written = readRecord<MaidVideo>(record).readSize; break;
+    default: break;
+  }
+  return std::min(written, bufferSize_);
+}
+
 void StagedData::deliver() {
   if (copy_ == nullptr || !fillsData(command_)) return;
-  std::size_t bufferBytes = bufferSize_;
-  // A piece of a movie fills only what the module says it read.
-  if (dataType_ == typeVideoRef) bufferBytes = std::min<std::size_t>(bufferBytes, readRecord<MaidVideo>(asParam(copy_)).readSize);
+  // Only an array read fills the buffer, as far as the record it gives back says.
+  const std::size_t bufferBytes = command_ == commandGetArray && hasBuffer_ ? bufferBytesWritten() : 0;
   std::memcpy(reinterpret_cast<void*>(callerData_), copy_, recordSize_);
   if (!hasBuffer_) return;
+  // The record goes back pointing at the caller's own buffer.
   std::memcpy(reinterpret_cast<std::uint8_t*>(callerData_) + pointerAt_, &callerBuffer_, sizeof callerBuffer_);
-  std::memcpy(callerBuffer_, copy_ + roundedUp(recordSize_), bufferBytes);
+  if (bufferBytes > 0) std::memcpy(callerBuffer_, copy_ + roundedUp(recordSize_), bufferBytes);
 }
 
 void StagedData::keep() {

@@ -27,6 +27,9 @@ class StagedData {
   void keep();
 
  private:
+  // What the module says it wrote into the buffer, at most the buffer.
+  std::size_t bufferBytesWritten() const;
+
   std::uint32_t command_;
   std::uint32_t dataType_;
   MaidParam callerData_;
