@@ -83,8 +83,9 @@ TEST_F(MaidHelpersTest, AReadThatCompletesAfterItWasGivenUpWritesNothingOfTheCal
   EXPECT_FALSE(getCapability(source(), capChildren, typeEnumRef, asParam(&children)));
   for (int i = 0; i < 5; ++i) pollAsync(source());
   EXPECT_EQ(std::count(name, name + sizeof name, '#'), static_cast<long>(sizeof name));
-  EXPECT_EQ(children.elements, 4u);
-  EXPECT_EQ(children.data, ids);
+  // Packed fields are read by value: a reference to them would be misaligned.
+  EXPECT_EQ(std::uint32_t{children.elements}, 4u);
+  EXPECT_EQ(static_cast<void*>(children.data), static_cast<void*>(ids));
 }
 
 // The limit is time without progress, however fast the polls come.
