@@ -247,6 +247,26 @@ TEST_F(CaptureTest, AnAcquireThatNeverCompletesEndsAsCaptureError) {
   EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
 }
 
+// The module closes the image data object in the middle of its delivery: the acquire went with
+// it, so no picture will come and none is waited for.
+TEST_F(CaptureTest, AnAcquireWhoseDataObjectIsClosedPartWayEndsTheCaptureAtOnce) {
+  sim.SetDeliveryPieceSize(1000);
+  bool closed = false;
+  run->onSleep = [&](DWORD) {
+    if (closed || sim.OpenObjectCount(objectDataObj) == 0 || debugText().find("dataproc entered") == std::string::npos) {
+      return;
+    }
+    closed = sim.QueueEvent(objectItem, MAIDSIM_ANY, eventRemoveChild, dataKindImage) == 0;
+  };
+  captureToFile();
+  run->onSleep = nullptr;
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
+}
+
 // The acquire's polls fail, so the data callback cannot be cleared: the module may go on
 // delivering, into a record that must stay (the sanitizer build catches a released one) and
 // that refuses every further piece.
