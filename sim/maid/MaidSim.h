@@ -21,7 +21,8 @@
 //   - every command stays pending through 2 polls (which answer 1, "pending") and completes at
 //     the third commandPollAsync after it (SetPendingPolls); its results (a value read, a table,
 //     a set taking hold, a process started) appear only then. A command that fails in its call
-//     completes inside the call, with its error, before returning it;
+//     completes inside the call, with its error, before returning it. Reads of the live-view
+//     image complete at the first poll (the body hands out a frame it already holds);
 //   - the value lists and current values listed in the table at the end of this file.
 // A test that needs the old kindness asks for it: SetPendingPolls(0) completes every command at
 // the first poll, SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0) inside the

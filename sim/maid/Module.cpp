@@ -157,6 +157,9 @@ void Module::complete(const Call& call, std::int32_t result) {
 
 CompletionRule Module::completionFor(const Call& call) const {
   if (auto rule = faults.completionFor(call.command, call.param)) return *rule;
+  // A body hands out the live-view frame it already holds: its read completes at the first
+  // poll, or live view could never keep up with the camera's frame rate.
+  if (call.param == capLiveViewImage) return {maidsimCompleteAfterPolls, 1, resultNoError};
   return {maidsimCompleteAfterPolls, settings.pendingPolls + 1, resultNoError};
 }
 
