@@ -45,12 +45,13 @@ std::uint8_t* takeBlock(std::size_t size) {
   Cache& c = cache();
   {
     const std::lock_guard<std::mutex> lock(c.mutex);
-    // The smallest free block that fits without wasting more than half of itself.
+    // The smallest free block that fits without wasting more than half of itself; of equal
+    // ones the newest, whose memory is likeliest still in the processor's cache.
     std::size_t best = c.blocks.size();
     for (std::size_t i = 0; i < c.blocks.size(); ++i) {
       const std::size_t capacity = capacityOf(c.blocks[i]);
       if (capacity < size || capacity / 2 > size) continue;
-      if (best == c.blocks.size() || capacity < capacityOf(c.blocks[best])) best = i;
+      if (best == c.blocks.size() || capacity <= capacityOf(c.blocks[best])) best = i;
     }
     if (best != c.blocks.size()) {
       std::uint8_t* block = c.blocks[best];
