@@ -180,45 +180,55 @@ void BM_PictureDisplay(benchmark::State& state) {
   full.report(state);
 }
 
-// Counts the paintings of a widget: the frames live view showed.
+// Counts the paintings of a widget, the frames live view shows, from the first after a few that
+// let live view settle (the camera announces its new capabilities once live view is on, and the
+// program reads them between the first frames) to the last.
 class PaintCounter : public QObject {
  public:
   explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
   ~PaintCounter() override { widget_->removeEventFilter(this); }
-  int count() const { return count_; }
+  int framesCounted() const { return count_ > kSettling + 1 ? count_ - kSettling - 1 : 0; }
+  double secondsCounted() const { return std::chrono::duration<double>(last_ - first_).count(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+    if (watched != widget_ || event->type() != QEvent::Paint) return false;
+    last_ = std::chrono::steady_clock::now();
+    if (count_++ == kSettling) first_ = last_;
     return false;
   }
 
  private:
+  static constexpr int kSettling = 5;
   QWidget* widget_;
   int count_ = 0;
+  std::chrono::steady_clock::time_point first_;
+  std::chrono::steady_clock::time_point last_;
 };
 
 // Frames per second live view shows on the Nikon camera, in the window's own loop: the
-// LiveView click runs it until a second click a second later ends it. The module's waits and
+// LiveView click runs it until a second click two seconds later ends it. The module's waits and
 // the program's sleeps are the real ones; its clock is the real one.
 void nikonLiveViewRate(benchmark::State& state, bool paced) {
-  constexpr int kRunMs = 1000;
+  constexpr int kRunMs = 2000;
   MaidSimApi& camera = nikonSimulator().api;
   camera.UseRealClock(1);
   camera.SetTiming(0, 0, paced ? 1 : 0);
   theCamera->canonSelected = false;
   theCamera->nikonSelected = true;
-  const PaintCounter frames(Form2->Image1->widget());
+  int frames = 0;
   double seconds = 0;
   for (auto _ : state) {
+    const PaintCounter counter(Form2->Image1->widget());
     QTimer::singleShot(kRunMs, [] { Form1->LiveViewClick(Form1->LiveView); });
     const auto start = std::chrono::steady_clock::now();
     Form1->LiveViewClick(Form1->LiveView);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(elapsed.count());
-    seconds += elapsed.count();
+    frames += counter.framesCounted();
+    seconds += counter.secondsCounted();
   }
-  state.counters["fps"] = frames.count() / seconds;
+  state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
   theCamera->canonSelected = true;
   theCamera->nikonSelected = false;
   camera.SetTiming(0, 0, 0);
@@ -299,7 +309,7 @@ int main(int argc, char** argv) {
       },
       {
           {"BM_NikonLiveViewUnpaced", "fps", "frames/s", bench::Goal::AtLeast, 60},
-          // The camera's 30, less what one frame late in a second costs.
+          // The camera's 30, less what a frame late now and then costs.
           {"BM_NikonLiveViewPaced", "fps", "frames/s", bench::Goal::AtLeast, 28.5},
       });
   closeProgram();
