@@ -1,4 +1,5 @@
-// Issuing module commands: call-and-wait polling every 10 ms while pending, capability reads and writes, starts,
+// Issuing module commands: call-and-wait polling while pending (soon at first, then every 10 ms), capability reads
+// and writes, starts,
 // and the completion callback that ends a wait.
 #include "nikon/MaidCommands.h"
 
@@ -52,12 +53,20 @@ bool pollSucceeded(std::int32_t result) { return result == resultNoError || resu
 
 }  // namespace
 
+std::uint32_t pauseAfterPendingPoll(std::uint32_t pendingPolls) {
+  // A module answers most commands within milliseconds: 10 ms after every pending poll would
+  // cost each command far more than its own work. Long waits (a shutter, a transfer) still
+  // poll every 10 ms.
+  return pendingPolls >= 4 ? 10 : std::uint32_t{1} << pendingPolls;
+}
+
 bool pollAsync(MaidObject* object) { return pollSucceeded(poll(object)); }
 
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
                           const std::uint32_t* progress) {
   DWORD lastProgress = GetTickCount();
   std::uint32_t progressSeen = progress != nullptr ? *progress : 0;
+  std::uint32_t pendingPolls = 0;
   while (*counter < target) {
     // The failing poll may still have delivered the completion.
     if (const std::int32_t polled = poll(object); !pollSucceeded(polled)) {
@@ -68,10 +77,11 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
     if (progress != nullptr && *progress != progressSeen) {
       progressSeen = *progress;
       lastProgress = GetTickCount();
+      pendingPolls = 0;  // data is coming: the next piece is likely there soon
     } else if (GetTickCount() - lastProgress >= NikonWaitLimits::commandWaitMs) {
       return WaitEnd::timedOut;
     }
-    Sleep(10);
+    Sleep(pauseAfterPendingPoll(pendingPolls++));
   }
   return WaitEnd::completed;
 }

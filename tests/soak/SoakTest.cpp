@@ -2,6 +2,7 @@
 // captures through ToFile, with the resident memory taken after a warm-up and at the end, and
 // every written file compared with the camera's own copy. CTest runs it small as a regression
 // check; scripts/soak runs it at full size (VENDRASKO_SOAK_FRAMES, VENDRASKO_SOAK_CAPTURES).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QTimer>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "canon/CanonCamera.h"
 #include "canon/CanonState.h"
 #include "edsdk/EdsSim.h"
 #include "faults/Watchdog.h"
@@ -45,8 +45,12 @@ struct SoakSize {
   int captures = sizeFromEnvironment("VENDRASKO_SOAK_CAPTURES", 20);
   // Canon pictures are 6000 x 4000 divided by this (1: full 24 MP size).
   int canonImageScale = sizeFromEnvironment("VENDRASKO_SOAK_CANON_SCALE", 20);
+  // 1: Nikon pictures at the image size setting's 6000 x 4000 (default the test size 600 x 400).
+  bool nikonFullSize = sizeFromEnvironment("VENDRASKO_SOAK_NIKON_FULL_SIZE", 0) == 1;
   int warmUpFrames = 100;
-  int warmUpCaptures = 5;
+  // More than the simulated Nikon camera keeps of its last pictures, whose memory is this
+  // process's too.
+  int warmUpCaptures = 10;
 };
 
 long residentBytes() {
@@ -55,6 +59,13 @@ long residentBytes() {
   long resident = 0;
   statm >> pages >> resident;
   return resident * sysconf(_SC_PAGESIZE);
+}
+
+// What the allocator hands out: beside the resident size it tells memory that is still held
+// from memory the allocator keeps free for reuse.
+long heapInUseBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
 double megabytes(long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -124,6 +135,8 @@ void Soak::capturesToFile(int count) {
     ASSERT_TRUE(written == copy) << name << ": " << written.size() << " bytes written, the camera's copy has "
                                  << copy.size();
     ++filesChecked_;
+    // The test's record of the program's diagnostics would grow with every shot.
+    run->clearDebug();
   }
 }
 
@@ -133,12 +146,18 @@ TEST_P(Soak, MemoryStaysFlatAndEveryFileIsTheCamerasCopy) {
                           std::chrono::seconds(300 + size.frames / 5 + size.captures));
   startCamera();
   ASSERT_EQ(EdsSimSetImageScale(size.canonImageScale), kEdsOk);
-  // The program's own limit: a full-size picture may take longer to make than the tests' short one.
-  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
+  if (nikonSelected()) {
+    if (size.nikonFullSize) nikon.SetPictureSize(0, 0);
+    // The simulated card lives in this process: pictures left on it would count as the program's.
+    nikon.SetRemoveObject(1);
+  }
+  // A full-size picture may take longer to make than the tests' short limits allow.
+  testsupport::ProgramRun::useProgramWaitLimits();
 
   liveViewFrames(size.warmUpFrames);
   capturesToFile(size.warmUpCaptures);
   const long before = residentBytes();
+  const long heapBefore = heapInUseBytes();
   const auto started = std::chrono::steady_clock::now();
   framesSeen_ = 0;
   filesChecked_ = 0;
@@ -147,11 +166,12 @@ TEST_P(Soak, MemoryStaysFlatAndEveryFileIsTheCamerasCopy) {
   capturesToFile(size.captures);
 
   const long after = residentBytes();
+  const long heapAfter = heapInUseBytes();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("\nsoak %s: %d frames in %d passes, %d captures to file, all %d files byte-identical; "
-              "resident %.1f MB after warm-up, %.1f MB at the end, growth %+.2f MB; %.1f s\n",
+              "resident %.1f MB after warm-up, %.1f MB at the end, growth %+.2f MB (heap in use %+.2f MB); %.1f s\n",
               cameraName(), framesSeen_, passes, size.captures, filesChecked_, megabytes(before), megabytes(after),
-              megabytes(after - before), seconds);
+              megabytes(after - before), megabytes(heapAfter - heapBefore), seconds);
   std::fflush(stdout);
   RecordProperty("frames", framesSeen_);
   RecordProperty("captures", filesChecked_);

@@ -45,8 +45,10 @@ ProgramRun::~ProgramRun() {
   win32::setDebugSink({});
   setTransferProgressDisplay({});
   win32::resetMessageQueue();
-  setWaitLimits(60000, 60000);
+  useProgramWaitLimits();
 }
+
+void ProgramRun::useProgramWaitLimits() { setWaitLimits(CanonCamera::kCaptureWaitLimitMs, 60000); }
 
 std::string ProgramRun::debugText() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -29,6 +29,10 @@ class ProgramRun {
   // Runs at every sleep the code requests (after it was recorded).
   std::function<void(DWORD)> onSleep;
 
+  // The program's own wait limits instead of the tests' short ones, for work as large and slow
+  // as a user's (full-size pictures); put back to the short ones by the next ProgramRun.
+  static void useProgramWaitLimits();
+
  private:
   mutable std::mutex mutex_;
   std::string debug_;

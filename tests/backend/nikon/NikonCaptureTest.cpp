@@ -69,6 +69,17 @@ TEST_F(CaptureTest, APictureToFileLandsInTheFirstNumberedFile) {
   EXPECT_THAT(debugText(), HasSubstr("dataproc entered transfered:0 fileto:1\n"));
 }
 
+// While pieces keep arriving the delivery is polled as soon as after a command's first poll,
+// never at the long waits' 10 ms.
+TEST_F(CaptureTest, APictureArrivingPieceByPieceIsPolledWithoutLongPauses) {
+  sim.SetDeliveryPieceSize(1024);
+  captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  ASSERT_GT(lastDelivered().size(), 16u * 1024);
+  EXPECT_EQ(readFile("Image001.jpg"), lastDelivered());
+  for (const DWORD pause : {4u, 8u, 10u}) EXPECT_EQ(sleepCount(pause), 0) << pause << " ms";
+}
+
 TEST_F(CaptureTest, TheModulesRemovalRequestClosesTheItem) {
   const std::string out = captureToFile();
   EXPECT_THAT(out, HasSubstr("removing child"));

@@ -44,13 +44,20 @@ TEST_F(MaidHelpersTest, ACommandCompletingInsideTheCallIsNotPolled) {
   EXPECT_EQ(sleeps().size(), 0u);
 }
 
-TEST_F(MaidHelpersTest, AWaitSleepsTenMillisecondsOnlyWhileTheCommandIsPending) {
-  sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteAfterPolls, 3);
-  std::int32_t level = 0;
-  EXPECT_TRUE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
-  EXPECT_EQ(level, 87);
-  // The third poll completes it: no sleep after that one.
-  EXPECT_EQ(sleeps(), (std::vector<DWORD>{10, 10}));
+TEST_F(MaidHelpersTest, AWaitSleepsOnlyWhileTheCommandIsPendingSoonAtFirstThenEveryTenMilliseconds) {
+  struct Case {
+    std::uint32_t completingPoll;
+    std::vector<DWORD> sleeps;
+  };
+  for (const Case& c : {Case{1, {}}, Case{3, {1, 2}}, Case{8, {1, 2, 4, 8, 10, 10, 10}}}) {
+    clearSleeps();
+    sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompleteAfterPolls, c.completingPoll);
+    std::int32_t level = 0;
+    EXPECT_TRUE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
+    EXPECT_EQ(level, 87);
+    // No sleep after the poll that completes it.
+    EXPECT_EQ(sleeps(), c.sleeps) << "completing at poll " << c.completingPoll;
+  }
 }
 
 TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
@@ -96,7 +103,7 @@ TEST_F(MaidHelpersTest, ACommandThatNeverCompletesFailsAtTheTimeLimit) {
   const DWORD start = GetTickCount();
   EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
   EXPECT_GE(GetTickCount() - start, 40u);
-  EXPECT_GT(sleepCount(10), 0);
+  EXPECT_GT(sleepCount(10), 0) << "a long wait polls every 10 ms";
   EXPECT_EQ(camera->batteryLevel(), 0);
 }
 

@@ -74,7 +74,7 @@ TEST_F(MovieTest, TheMovieMovesInPiecesOfFiveMebibytes) {
   sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);
   sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 2);
   stopMovie();
-  EXPECT_EQ(sleepCount(10), 3);
+  EXPECT_EQ(sleeps().size(), 3u);
   EXPECT_EQ(readFile("MovieData001.mov").size(), movieBytes);
 }
 
