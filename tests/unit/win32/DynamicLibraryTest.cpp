@@ -32,8 +32,8 @@ TEST(DynamicLibraryTest, BackslashPathInTheCurrentFolder) {
 TEST(DynamicLibraryTest, MissingFileOrNotALibraryGivesNone) {
   TempFolder folder;
   std::ofstream(folder.path() / "fake.md3") << "this is not a shared object";
-  EXPECT_EQ(LoadLibraryA((folder.path() / "fake.md3").c_str()), nullptr);
-  EXPECT_EQ(LoadLibraryA((folder.path() / "absent.md3").c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder.path() / "fake.md3").string().c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder.path() / "absent.md3").string().c_str()), nullptr);
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "testPluginAnswer"), nullptr);
   EXPECT_EQ(FreeLibrary(nullptr), FALSE);

@@ -2,13 +2,16 @@
 #pragma once
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vendrasko-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    // create_directory is false for a folder that exists: the name is ours alone once it is true.
+    std::random_device seed;
+    do path_ = std::filesystem::temp_directory_path() / ("vendrasko-" + std::to_string(seed()));
+    while (!std::filesystem::create_directory(path_));
   }
   ~TempFolder() { std::filesystem::remove_all(path_); }
   TempFolder(const TempFolder&) = delete;
