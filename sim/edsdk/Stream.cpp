@@ -21,6 +21,11 @@ constexpr int kDispositionFlags[] = {
     O_TRUNC,            // 4: truncate existing
 };
 constexpr int kAccessFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+#if defined(_WIN32)
+constexpr int kSystemFlags = O_BINARY;  // bytes as they are, no newline translation
+#else
+constexpr int kSystemFlags = O_CLOEXEC;
+#endif
 
 }  // namespace
 
@@ -48,7 +53,7 @@ std::unique_ptr<FileStream> FileStream::open(const std::string& path, EdsUInt32 
     error = kEdsErrInvalidParameter;
     return nullptr;
   }
-  const int fd = ::open(path.c_str(), kDispositionFlags[disposition] | kAccessFlags[access] | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), kDispositionFlags[disposition] | kAccessFlags[access] | kSystemFlags, 0644);
   if (fd < 0) {
     error = kEdsErrFileOpen;
     return nullptr;

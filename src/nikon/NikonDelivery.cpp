@@ -93,7 +93,7 @@ void handToWindow(DeliveryRecord* record, const Piece& piece) {
 
 }  // namespace
 
-std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
+std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
   const Piece piece = describePiece(dataInfo);

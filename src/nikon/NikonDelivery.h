@@ -19,7 +19,7 @@ struct DeliveryRecord {
 // the current directory (fileto 1) or hands it to the window in deliveredPicture (fileto 0).
 // Answers 0, -118 when no buffer can be had or a piece does not fit, -117 when no file can be
 // created.
-std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data);
+std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data);
 
 // Releases a delivery record and whatever it still holds.
 void releaseDeliveryRecord(DeliveryRecord* record);

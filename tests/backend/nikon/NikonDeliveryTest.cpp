@@ -130,12 +130,14 @@ TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
   EXPECT_FALSE(fileExists("Image000.jpg"));
 }
 
+#if !defined(_WIN32)  // a dangling link: POSIX only
 TEST_F(DeliveryTest, AFileThatCannotBeCreatedIsRefused) {
   ASSERT_EQ(symlink("missing-folder/x", "Image001.jpg"), 0);
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "data", 4), resultFileCreateFailed);
   EXPECT_EQ(transfered, 0);
   EXPECT_STREQ(savedFileNames[0], "");
 }
+#endif
 
 TEST_F(DeliveryTest, APieceRunningPastTheWholeSizeIsRefused) {
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "abcd", 6), 0);

@@ -34,8 +34,8 @@ TEST(DynamicLibraryTest, MissingFileOrNotALibraryGivesNone) {
   const testsupport::ScratchDirectory scratch{"win32-test", testsupport::ScratchDirectory::Current::stayOutside};
   const std::filesystem::path folder{scratch.path()};
   std::ofstream(folder / "fake.md3") << "this is not a shared object";
-  EXPECT_EQ(LoadLibraryA((folder / "fake.md3").c_str()), nullptr);
-  EXPECT_EQ(LoadLibraryA((folder / "absent.md3").c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder / "fake.md3").string().c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder / "absent.md3").string().c_str()), nullptr);
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "testPluginAnswer"), nullptr);
   EXPECT_EQ(FreeLibrary(nullptr), FALSE);
