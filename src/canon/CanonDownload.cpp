@@ -21,7 +21,7 @@ namespace {
 EdsStreamRef deliveredStream = nullptr;
 
 // Moves the transfer bar and tells a waiting capture that the download is moving.
-EdsError reportDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
+EdsError EDSAPI reportDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
   canon::noteTransferProgress();
   return onDownloadProgress(percent, context, cancel);
 }
@@ -68,7 +68,7 @@ void recordSavedName() {
 
 void canon::forgetDeliveredStream() { deliveredStream = nullptr; }
 
-EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
+EdsError EDSAPI CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
   debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));
   OutputDebugStringA("handle object event called\n");
   if (event == kEdsObjectEventDirItemCreated) {

@@ -40,7 +40,8 @@ bool loadModuleLibrary(const char* path) {
     std::printf("\"%s\" cannot be opened.\n", path);
     return false;
   }
-  maidEntryPoint = reinterpret_cast<MaidEntryPointProc>(GetProcAddress(moduleLibrary, "MAIDEntryPoint"));
+  // Through void*: on Windows GetProcAddress hands out a function pointer of another type.
+  maidEntryPoint = reinterpret_cast<MaidEntryPointProc>(reinterpret_cast<void*>(GetProcAddress(moduleLibrary, "MAIDEntryPoint")));
   if (maidEntryPoint == nullptr) std::printf("MAIDEntryPoint cannot be found.\n");
   return maidEntryPoint != nullptr;
 }

@@ -1,6 +1,4 @@
 // The data callback on its own: pieces, file names, memory hand-over and refused deliveries.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -137,7 +135,7 @@ TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
 }
 
 TEST_F(DeliveryTest, ADanglingLinkUnderTheNextNumberIsSkipped) {
-  ASSERT_EQ(symlink("missing-folder/x", "Image001.jpg"), 0);
+  if (!testsupport::makeLink("missing-folder/x", "Image001.jpg")) GTEST_SKIP() << testsupport::kNoLinks;
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "data", 4), 0);
   EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
   EXPECT_EQ(readFile("Image002.jpg"), "data");

@@ -10,7 +10,7 @@
 namespace maidtest {
 namespace {
 
-void onComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam, MaidRef reference,
+void MAIDAPI onComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam, MaidRef reference,
                 std::int32_t result) {
   auto* completion = static_cast<Completion*>(reference);
   ++completion->count;
@@ -19,17 +19,17 @@ void onComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::ui
   completion->param = param;
 }
 
-void onEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
+void MAIDAPI onEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   const auto* listener = static_cast<const MaidClient::Listener*>(reference);
   listener->client->events.push_back({listener->object, event, data});
 }
 
-void onProgress(std::uint32_t command, std::uint32_t param, MaidRef reference, std::uint32_t done,
+void MAIDAPI onProgress(std::uint32_t command, std::uint32_t param, MaidRef reference, std::uint32_t done,
                 std::uint32_t total) {
   static_cast<const MaidClient::Listener*>(reference)->client->progress.push_back({command, param, done, total});
 }
 
-std::int32_t onData(MaidRef reference, void* info, void* data) {
+std::int32_t MAIDAPI onData(MaidRef reference, void* info, void* data) {
   Delivery& delivery = static_cast<const MaidClient::Listener*>(reference)->client->delivery;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::uint32_t kind = 0;
@@ -58,7 +58,7 @@ HMODULE loadedModule() {
 MaidClient::MaidClient() {
   HMODULE module = loadedModule();
   EXPECT_NE(module, nullptr);
-  entry = reinterpret_cast<MaidEntryPointProc>(GetProcAddress(module, "MAIDEntryPoint"));
+  entry = reinterpret_cast<MaidEntryPointProc>(reinterpret_cast<void*>(GetProcAddress(module, "MAIDEntryPoint")));
   EXPECT_NE(entry, nullptr);
   EXPECT_TRUE(maidSimResolve(sim, module, GetProcAddress));
 }

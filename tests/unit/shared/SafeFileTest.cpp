@@ -51,8 +51,9 @@ TEST_F(SafeFileTest, TheFileAppearsUnderItsNameOnlyWhenWhole) {
 TEST_F(SafeFileTest, TakenNamesAreNeverReplacedNorFollowed) {
   writeFile("IMG_0001.JPG", "older picture");
   writeFile("../outside", "not ours");
-  fs::create_symlink("../outside", "IMG_0001-2.JPG");
-  fs::create_symlink("../nowhere", "IMG_0001-3.JPG");
+  if (!testsupport::makeLink("../outside", "IMG_0001-2.JPG") || !testsupport::makeLink("../nowhere", "IMG_0001-3.JPG")) {
+    GTEST_SKIP() << testsupport::kNoLinks;
+  }
   EXPECT_EQ(save("IMG_0001.JPG", "new picture", 11), "IMG_0001-4.JPG");
   EXPECT_EQ(readFile("IMG_0001.JPG"), "older picture");
   EXPECT_EQ(readFile("../outside"), "not ours");
