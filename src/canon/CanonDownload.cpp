@@ -86,8 +86,8 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   OutputDebugStringA("downloadImage called\n");
   EdsStreamRef stream = nullptr;
   EdsDirectoryItemInfo info = {};
-  // The library writes into a fresh hidden file of ours; the file takes its name only once it is
-  // whole on the disk.
+  // The library writes into a fresh temporary file of ours, handed over to it; the file takes its
+  // name only once it is whole on the disk.
   SafeFile file;
   char wholeName[canon::kFileNameSize] = {};
   if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
@@ -96,6 +96,7 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
       canon::safeBaseName(info.fileName, sizeof info.fileName, wholeName, sizeof wholeName);
       copyText(fname, wholeName);
       if (file.begin()) {
+        file.handOver();
         EdsCreateFileStream(file.temporaryName().c_str(), kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
       }
       debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),

@@ -122,6 +122,13 @@ TEST_F(DeliveryTest, AThirdFileOfAShotIsWrittenButNotListed) {
 }
 
 TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
+#if defined(_WIN32)
+  // Wine finds a name by reading the whole folder (its names are case-blind): 65535 files in one
+  // folder take it hours. Windows itself runs this.
+  if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr) {
+    GTEST_SKIP() << "65535 files in one folder are far too slow under Wine";
+  }
+#endif
   for (int number = 1; number <= 0xFFFF; ++number) {
     char name[30];
     std::snprintf(name, sizeof name, "Image%03d.jpg", number);
