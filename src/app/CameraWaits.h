@@ -33,6 +33,9 @@ class CameraWaits {
   // Runs `finish` at once when no wait runs, else when the outermost one has returned.
   void finishAfterWaits(std::function<void()> finish);
 
+  // Told true when the first capture or movie wait begins, false when the last one has ended.
+  std::function<void(bool running)> onCommandsRunning;
+
  private:
   int commands_ = 0;
   int liveViews_ = 0;

@@ -12,6 +12,7 @@
 #include "app/Unit2.h"
 #include "camera/Camera.h"
 #include "canon/CanonState.h"
+#include "fmx/PaintingSleep.h"
 #include "nikon/NikonState.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
@@ -141,7 +142,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   setTransferProgressDisplay([this](int percent) {
     lastTransferMove = GetTickCount();
     transferprogress->Value = static_cast<float>(percent);
+    // A transfer holds the UI thread from step to step: the windows repaint and the recording
+    // time ticks here, the user's input held back as in the cameras' other waits.
+    fmx::paintDueWork();
   });
+  cameraWaits.onCommandsRunning = [this](bool running) { showWaiting(running); };
   Top = 70;
   Left = 669;
   theCamera = new Camera();
@@ -237,6 +242,16 @@ void TForm1::showBatteryLevel(float barValue) {
   if (mains) Label4->Text = "AC";
   Label4->Visible = mains;
   BatteryLevel->Value = barValue;
+}
+
+// While a capture or the movie wait runs, the wait cursor over both windows tells the user why
+// capture and movie clicks do nothing, and the brand buttons are greyed: a brand click is ignored
+// then, yet the toolkit would still check the clicked button.
+void TForm1::showWaiting(bool waiting) {
+  const TCursor pointer = waiting ? crHourGlass : crDefault;
+  Cursor = pointer;
+  Form2->Cursor = pointer;
+  Cameras->Enabled = !waiting;
 }
 
 // A close that arrives while a capture, the live view loop or the movie wait runs (they pump

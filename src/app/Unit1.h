@@ -75,6 +75,7 @@ class TForm1 : public TForm {
   // centre cx, cy for the Nikon camera.
   void runLiveViewPass(int cx, int cy);
   void setMovieFace(TAlphaColor colour);
+  void showWaiting(bool waiting);
   void showBatteryLevel(float barValue);
   void waitForMovieFile();
 

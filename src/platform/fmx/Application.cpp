@@ -6,6 +6,7 @@
 #include "fmx/Forms.h"
 #include "fmx/PaintingSleep.h"
 #include "fmx/QtPump.h"
+#include "fmx/WindowStyle.h"
 
 TApplication* Application = new TApplication;
 
@@ -19,7 +20,7 @@ void TApplication::Initialize() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
   }
-  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setStyle(fmx::newWindowStyle());
   QApplication::setQuitOnLastWindowClosed(false);
   win32::setPumpBackend(fmx::qtPumpBackend());
   win32::setSleepWaiter(fmx::paintingSleep);

@@ -35,6 +35,14 @@ void TForm::Close() { widget_->close(); }
 
 void TForm::Invalidate() { widget_->update(); }
 
+void TForm::setCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (cursor == crHourGlass)
+    widget_->setCursor(Qt::WaitCursor);
+  else
+    widget_->unsetCursor();
+}
+
 void TForm::closing(QCloseEvent* event) {
   TCloseAction action = TCloseAction::caHide;
   FireEvent(OnClose, this, action);

@@ -18,6 +18,11 @@ enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = TSet<TBorderIcon>;
 enum class TFmxFormBorderStyle { Single, Sizeable };
 
+// Mouse pointers, numbered as the toolkit numbers them.
+using TCursor = short;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crHourGlass = -11;
+
 // A window. Left and Top place its frame on the screen; the client area holds its controls.
 class TForm : public TFmxObject {
  public:
@@ -34,6 +39,9 @@ class TForm : public TFmxObject {
   Property<TFmxFormBorderStyle> BorderStyle{this, &TForm::borderStyle, &TForm::setBorderStyle};
   Property<TStyleBook*> StyleBook{this, &TForm::styleBook, &TForm::setStyleBook};
   Property<bool> Visible{this, &TForm::visible, &TForm::setVisible};
+  // The pointer over the window and its controls; crDefault, and any pointer not listed above,
+  // is the system's own.
+  Property<TCursor> Cursor{this, &TForm::cursor, &TForm::setCursor};
   // Raised when the window is asked to close; caNone keeps it open. Closing the main form
   // terminates the application.
   TCloseEvent OnClose;
@@ -69,12 +77,15 @@ class TForm : public TFmxObject {
   void setStyleBook(TStyleBook* book);
   bool visible() const;
   void setVisible(bool visible);
+  TCursor cursor() const { return cursor_; }
+  void setCursor(TCursor cursor);
 
   QWidget* widget_;
   TBorderIcons borderIcons_ =
       TBorderIcons() << TBorderIcon::biSystemMenu << TBorderIcon::biMinimize << TBorderIcon::biMaximize;
   TFmxFormBorderStyle borderStyle_ = TFmxFormBorderStyle::Sizeable;
   TStyleBook* styleBook_ = nullptr;
+  TCursor cursor_ = crDefault;
 };
 
 class TApplication : public TComponent {

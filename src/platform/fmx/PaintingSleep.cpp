@@ -38,19 +38,40 @@ class InputDrop final : public QObject {
   }
 };
 
-}  // namespace
-
-bool paintingSleep(DWORD milliseconds) {
+// The UI thread of a running application, where the windows live.
+QCoreApplication* uiApplication() {
   QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr || QThread::currentThread() != application->thread()) return false;
+  if (application == nullptr || QThread::currentThread() != application->thread()) return nullptr;
+  return application;
+}
+
+// Runs `work` with user input dropped and posted work held back.
+template <typename Work>
+void holdingInputBack(QCoreApplication* application, Work work) {
   const PostedWorkHold hold;
   InputDrop drop;
   application->installEventFilter(&drop);
-  QEventLoop loop;
-  QTimer::singleShot(static_cast<int>(milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
+  work();
   application->removeEventFilter(&drop);
+}
+
+}  // namespace
+
+bool paintingSleep(DWORD milliseconds) {
+  QCoreApplication* application = uiApplication();
+  if (application == nullptr) return false;
+  holdingInputBack(application, [milliseconds] {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  });
   return true;
+}
+
+void paintDueWork() {
+  QCoreApplication* application = uiApplication();
+  if (application == nullptr) return;
+  holdingInputBack(application, [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
 }
 
 }  // namespace fmx

@@ -24,6 +24,14 @@ class CloseDuringWait : public ProgramTest {
     closedDuringWait = true;
   }
 
+  // The camera takes a minute to write the movie: its file does not arrive while the test runs.
+  static void keepTheMovieFileBack() {
+    EdsSimTiming timing{};
+    ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
+    timing.movieWriteMicros = 60'000'000;
+    ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
+  }
+
   QObject guard;
   bool closedDuringWait = false;
 };
@@ -59,7 +67,7 @@ TEST_F(CloseDuringWait, TheMovieWaitEndsOnQuitAndThenTheCameraGoes) {
   attach(1, false);
   start();
   click(Form1->Movie);
-  ASSERT_EQ(EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, kEdsSimAlways), 0);  // the movie file never arrives
+  keepTheMovieFileBack();
   soon([&] { closeWhileWaiting(); });
   click(Form1->Movie);
   EXPECT_TRUE(closedDuringWait);
@@ -110,7 +118,7 @@ TEST_F(CloseDuringWait, CaptureAndMovieClicksDuringTheMovieWaitAreIgnored) {
   attach(1, false);
   start();
   click(Form1->Movie);
-  ASSERT_EQ(EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, kEdsSimAlways), 0);
+  keepTheMovieFileBack();
   soon([&] {
     click(Form1->Movie);
     click(Form1->ToBox);

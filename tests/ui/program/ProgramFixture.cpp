@@ -56,6 +56,19 @@ void ProgramTest::start() {
   QApplication::processEvents();
 }
 
+void ProgramTest::useRealWaits() {
+  win32::setSleepHook({});
+  EdsSimTiming timing{};
+  ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
+  timing.exposureMicros = 150'000;
+  timing.transferBytesPerSecond = 2'000'000;
+  timing.movieWriteMicros = 200'000;
+  ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
+  if (!nikonSimulator.loaded()) return;
+  nikon.UseRealClock(1);
+  nikon.SetTiming(150, 2'000'000, 0);
+}
+
 void ProgramTest::click(TControl* control) {
   QWidget* widget = control->widget();
   // A radio button takes clicks on its indicator and text only.

@@ -41,6 +41,10 @@ class ProgramTest : public ::testing::Test {
   void attach(int canonCameras, bool nikon);
   // Builds both windows as the entry does and shows the main window.
   void start();
+  // Waits as a user meets them, kept short: the program's own sleeps are slept (the windows
+  // paint in them) and the cameras take real time to expose, write a movie and transfer. Call
+  // after attach().
+  void useRealWaits();
 
   // The user's actions.
   static void click(TControl* control);
