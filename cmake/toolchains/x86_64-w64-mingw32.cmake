@@ -1,24 +1,8 @@
-# Cross build for Windows with Debian's MinGW-w64 compilers (x86_64); tests run under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 64-bit Windows with Debian's MinGW-w64 compilers; tests run under 64-bit Wine.
+set(mingw_triple x86_64-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/MinGW-w64.cmake)
 # Test discovery and ctest run the Windows programs through 64-bit Wine's own loader: the `wine`
 # command takes the 32-bit one whenever that is installed, even where it cannot run.
 find_program(VENDRASKO_WINE64 NAMES wine64 PATHS /usr/lib/wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VENDRASKO_WINE64})
-# The compiler's run time (C++ library, threads) goes into each binary, so nothing but Windows'
-# own DLLs has to be found beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-# GCC 12 reports overlapping copies inside std::string that cannot happen (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-# Build-tree paths compiled into tests name files for Wine, which sees the host's / as Z:.
-set(VENDRASKO_RUN_PATH_PREFIX "Z:")
