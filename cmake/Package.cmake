@@ -31,5 +31,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/platform/win32 ${CMAKE_BINARY_DIR}/sim/edsdk)
+# The simulated cameras open the movie libraries only when they write the first movie, so
+# dpkg-shlibdeps cannot see them: the packages of the major versions the build was made against.
+set(movie_packages "")
+foreach(library IN ITEMS avformat avcodec avutil)
+  string(REGEX MATCH "^[0-9]+" major "${LIBAV_lib${library}_VERSION}")
+  list(APPEND movie_packages "lib${library}${major}")
+endforeach()
+list(JOIN movie_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-user-dirs)
 include(CPack)

@@ -1,4 +1,4 @@
-// JPEG encoding of rendered frames with TurboJPEG, straight into the caller's vector.
+// JPEG encoding of rendered frames with TurboJPEG, appended to the caller's vector at its length.
 #include <turbojpeg.h>
 
 #include "body/SimBody.h"
@@ -22,17 +22,15 @@ bool JpegEncoder::encode(const RgbImage& image, int quality, ChromaSubsampling s
     return false;
   }
   const int sampling = subsampling == ChromaSubsampling::k422 ? TJSAMP_422 : TJSAMP_420;
-  const unsigned long capacity = tjBufSize(image.width, image.height, sampling);
-  if (capacity == static_cast<unsigned long>(-1)) return false;
-
-  // Encode into the vector's tail, sized for the worst case, then trim it to the real length.
-  const std::size_t start = out.size();
-  out.resize(start + capacity);
-  unsigned char* destination = out.data() + start;
-  unsigned long length = capacity;
-  const int result = tjCompress2(handle_, image.pixels.data(), image.width, 0, image.height, TJPF_RGB, &destination,
-                                 &length, sampling, quality, TJFLAG_NOREALLOC);
-  out.resize(result == 0 ? start + length : start);
+  // TurboJPEG allocates its worst-case room itself (several times the picture, mostly never
+  // touched) and the JPEG is copied out at its real length: a vector sized for the worst case
+  // would fill all of it and keep it with every stored picture.
+  unsigned char* encoded = nullptr;
+  unsigned long length = 0;
+  const int result = tjCompress2(handle_, image.pixels.data(), image.width, 0, image.height, TJPF_RGB, &encoded,
+                                 &length, sampling, quality, 0);
+  if (result == 0) out.insert(out.end(), encoded, encoded + length);
+  tjFree(encoded);
   return result == 0;
 }
 

@@ -1,15 +1,12 @@
-// Motion-JPEG QuickTime movies: libavformat's mov muxer writing into memory. The muxer goes
-// back to patch sizes and writes the index at the end, so the memory target is seekable.
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/mem.h>
-}
-
+// Motion-JPEG QuickTime movies: libavformat's mov muxer, loaded at first use, writing into
+// memory. The muxer goes back to patch sizes and writes the index at the end, so the memory
+// target is seekable.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "body/AvLibraries.h"
 #include "body/SimBody.h"
 
 namespace simbody {
@@ -52,30 +49,30 @@ struct MemoryTarget {
 // Owns the muxer's context and its I/O context.
 class MovMuxer {
  public:
-  MovMuxer() = default;
+  explicit MovMuxer(const AvFunctions& av) : av_(av) {}
   MovMuxer(const MovMuxer&) = delete;
   MovMuxer& operator=(const MovMuxer&) = delete;
   ~MovMuxer() {
     if (io_ != nullptr) {
-      av_freep(&io_->buffer);
-      avio_context_free(&io_);
+      av_.freep(&io_->buffer);
+      av_.freeIoContext(&io_);
     }
-    avformat_free_context(format_);
+    av_.freeContext(format_);
   }
 
   bool open(MemoryTarget& target, int width, int height, int framesPerSecond) {
-    if (avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr) < 0) return false;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    if (av_.allocOutputContext(&format_, nullptr, "mov", nullptr) < 0) return false;
+    auto* buffer = static_cast<unsigned char*>(av_.malloc(kIoBufferSize));
     if (buffer == nullptr) return false;
-    io_ = avio_alloc_context(buffer, kIoBufferSize, 1, &target, nullptr, &MemoryTarget::write, &MemoryTarget::seek);
+    io_ = av_.allocIoContext(buffer, kIoBufferSize, 1, &target, nullptr, &MemoryTarget::write, &MemoryTarget::seek);
     if (io_ == nullptr) {
-      av_free(buffer);
+      av_.free(buffer);
       return false;
     }
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    AVStream* stream = avformat_new_stream(format_, nullptr);
+    AVStream* stream = av_.newStream(format_, nullptr);
     if (stream == nullptr) return false;
     frameRate_ = framesPerSecond;
     stream->time_base = AVRational{1, framesPerSecond};
@@ -86,15 +83,15 @@ class MovMuxer {
     codec->width = width;
     codec->height = height;
     codec->format = AV_PIX_FMT_YUVJ420P;
-    return avformat_write_header(format_, nullptr) >= 0;
+    return av_.writeHeader(format_, nullptr) >= 0;
   }
 
   // Frame `index` lasts one frame period.
   bool writeFrame(const std::vector<std::uint8_t>& jpeg, std::int64_t index) {
     if (jpeg.empty() || jpeg.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = av_.allocPacket();
     if (packet == nullptr) return false;
-    bool written = av_new_packet(packet, static_cast<int>(jpeg.size())) == 0;
+    bool written = av_.newPacket(packet, static_cast<int>(jpeg.size())) == 0;
     if (written) {
       std::memcpy(packet->data, jpeg.data(), jpeg.size());
       packet->stream_index = 0;
@@ -102,20 +99,21 @@ class MovMuxer {
       packet->duration = 1;
       packet->pts = packet->dts = index;
       // The muxer may have picked its own time base when it wrote the header.
-      av_packet_rescale_ts(packet, AVRational{1, frameRate_}, format_->streams[0]->time_base);
-      written = av_write_frame(format_, packet) >= 0;
+      av_.rescalePacketTimes(packet, AVRational{1, frameRate_}, format_->streams[0]->time_base);
+      written = av_.writeFrame(format_, packet) >= 0;
     }
-    av_packet_free(&packet);
+    av_.freePacket(&packet);
     return written;
   }
 
   bool finish() {
-    if (av_write_trailer(format_) < 0) return false;
-    avio_flush(io_);
+    if (av_.writeTrailer(format_) < 0) return false;
+    av_.flushIo(io_);
     return io_->error == 0;
   }
 
  private:
+  const AvFunctions& av_;
   AVFormatContext* format_ = nullptr;
   AVIOContext* io_ = nullptr;
   int frameRate_ = 1;
@@ -126,9 +124,11 @@ class MovMuxer {
 std::vector<std::uint8_t> makeMotionJpegMov(const std::vector<std::vector<std::uint8_t>>& jpegFrames, int width,
                                             int height, int framesPerSecond) {
   if (jpegFrames.empty() || width <= 0 || height <= 0 || framesPerSecond <= 0) return {};
+  const AvFunctions* av = avFunctions();
+  if (av == nullptr) return {};
   MemoryTarget target;
   {
-    MovMuxer muxer;
+    MovMuxer muxer(*av);
     if (!muxer.open(target, width, height, framesPerSecond)) return {};
     for (std::size_t i = 0; i < jpegFrames.size(); ++i) {
       if (!muxer.writeFrame(jpegFrames[i], static_cast<std::int64_t>(i))) return {};

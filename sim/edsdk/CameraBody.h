@@ -47,6 +47,13 @@ struct Recording {
   std::uint64_t startMicros = 0;
 };
 
+// What the camera does to its next download.
+struct TransferTrouble {
+  std::optional<std::uint64_t> failAfterBytes;
+  EdsError failure = kEdsOk;
+  std::uint64_t stallMicros = 0;
+};
+
 struct CameraBody {
   explicit CameraBody(std::string modelName, std::uint64_t seed) : model(std::move(modelName)), random(seed) {}
 
@@ -69,6 +76,10 @@ struct CameraBody {
   Recording recording;
 
   bool suppressNextCaptureEvents = false;
+  bool deleteNextCaptureFiles = false;
+  TransferTrouble nextTransfer;
+  // Old kindness a test asks for by name: recording starts whatever save-to and output device say.
+  bool recordsAnywhere = false;
   std::deque<std::string> queuedFileNames;
 
   std::unique_ptr<Worker> worker;  // made by the first job

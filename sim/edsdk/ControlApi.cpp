@@ -188,6 +188,43 @@ EDS_SIM_EXPORT EdsError EdsSimSuppressNextCaptureEvents(int camera) {
   });
 }
 
+EDS_SIM_EXPORT EdsError EdsSimFailNextTransfer(int camera, std::uint64_t bytes, EdsError error) {
+  return withCamera(camera, [&](CameraBody& body) {
+    body.nextTransfer.failAfterBytes = bytes;
+    body.nextTransfer.failure = error;
+    return kEdsOk;
+  });
+}
+
+EDS_SIM_EXPORT EdsError EdsSimStallNextTransfer(int camera, std::uint64_t micros) {
+  return withCamera(camera, [&](CameraBody& body) {
+    body.nextTransfer.stallMicros = micros;
+    return kEdsOk;
+  });
+}
+
+EDS_SIM_EXPORT EdsError EdsSimDeleteNextCaptureFiles(int camera) {
+  return withCamera(camera, [](CameraBody& body) {
+    body.deleteNextCaptureFiles = true;
+    return kEdsOk;
+  });
+}
+
+EDS_SIM_EXPORT EdsError EdsSimDeleteCardFile(int camera, const char* name) {
+  if (name == nullptr) return kEdsErrInvalidPointer;
+  return withCamera(camera, [name](CameraBody& body) {
+    const edsdk_sim::CardFile* file = body.card.findByName(name);
+    return file != nullptr && body.card.remove(file->id) ? kEdsOk : kEdsErrInvalidParameter;
+  });
+}
+
+EDS_SIM_EXPORT EdsError EdsSimRecordAnywhere(int camera) {
+  return withCamera(camera, [](CameraBody& body) {
+    body.recordsAnywhere = true;
+    return kEdsOk;
+  });
+}
+
 EDS_SIM_EXPORT EdsError EdsSimQueueFileName(int camera, const char* name) {
   if (name == nullptr) return kEdsErrInvalidPointer;
   return withCamera(camera, [name](CameraBody& body) {

@@ -114,6 +114,26 @@ EdsError EdsSimSuppressNextCaptureEvents(int camera);
 // to 255 characters.
 EdsError EdsSimQueueFileName(int camera, const char* name);
 
+// The camera's next download (of any file) breaks off after `bytes` bytes, which reach the
+// stream, and EdsDownload answers `error` (for example kEdsErrTransferFailed).
+EdsError EdsSimFailNextTransfer(int camera, std::uint64_t bytes, EdsError error);
+
+// The camera's next download stalls for `micros` before its first byte (no data, no progress),
+// then goes on.
+EdsError EdsSimStallNextTransfer(int camera, std::uint64_t micros);
+
+// The next capture's files are deleted from the camera right after their object events are
+// posted: the events are still delivered, and reading their items fails.
+EdsError EdsSimDeleteNextCaptureFiles(int camera);
+
+// Deletes the newest card file of that name, as the camera's own buttons would
+// (kEdsErrInvalidParameter when the card has none).
+EdsError EdsSimDeleteCardFile(int camera, const char* name);
+
+// Old kindness, for tests about something else: recording starts whatever the save-to setting
+// and the output device are, and stopping a recording that never started is accepted.
+EdsError EdsSimRecordAnywhere(int camera);
+
 // Puts a file on the camera's card.
 EdsError EdsSimAddCardFile(int camera, const char* name, const void* data, std::uint64_t size);
 

@@ -220,10 +220,8 @@ void Library::deliverObjectEvent(std::uint64_t generation, int camera, EdsObject
     handler = body(camera).handler;
     const bool wanted = handler.event == kEdsObjectEventAll || handler.event == event;
     if (handler.function == nullptr || !wanted) return;
-    if (fileId != 0) {
-      if (body(camera).card.find(fileId) == nullptr) return;  // deleted before the event arrived
-      item = state_.objects.add(DirectoryItemObject{camera, fileId});
-    }
+    // A file deleted before its event arrived still gets its event; reading the item then fails.
+    if (fileId != 0) item = state_.objects.add(DirectoryItemObject{camera, fileId});
   }
   handler.function(event, item, handler.context);
 }

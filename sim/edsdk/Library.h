@@ -113,8 +113,10 @@ class Library {
   void setOutputDevice(int camera, EdsUInt32 value);
   EdsError runCommand(int camera, EdsCameraCommand command, EdsInt32 param);
   EdsError takePicture(int camera);
-  void startRecording(int camera);
-  void stopRecording(int camera);
+  // A body records to its card with its movie output on (the camera's screen or the PC), and
+  // stops only a recording that runs; otherwise kEdsErrDeviceBusy.
+  EdsError startRecording(int camera);
+  EdsError stopRecording(int camera);
   // False once the library was terminated or reset after `generation`.
   bool stillCurrent(std::uint64_t generation);
   void fillFocusInfo(int camera, EdsFocusInfo& info);

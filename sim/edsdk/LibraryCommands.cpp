@@ -2,6 +2,7 @@
 // encodes in the background, then announces each file with an object event.
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "edsdk/ImagePlan.h"
 #include "edsdk/Library.h"
@@ -34,6 +35,7 @@ struct Shot {
   std::uint64_t noiseSeed = 0;
   FileLocation location = FileLocation::ToHost;
   bool announce = true;
+  bool deleteBeforeDelivery = false;  // as if the user deleted the files on the camera at once
 };
 
 std::string takeFileName(CameraBody& camera, int number, const std::string& prefix, const std::string& extension) {
@@ -139,6 +141,7 @@ EdsError Library::takePicture(int camera) {
   shot.location = saveTo == kEdsSaveToHost ? FileLocation::ToHost : FileLocation::Card;
   shot.announce = !target.suppressNextCaptureEvents;
   target.suppressNextCaptureEvents = false;
+  shot.deleteBeforeDelivery = std::exchange(target.deleteNextCaptureFiles, false);
 
   workerOf(camera).post([this, shot = std::move(shot)](ImagingTools& tools) {
     if (!timeline_.waitUntil(shot.readyAt, shot.interruptions)) return;
@@ -146,7 +149,9 @@ EdsError Library::takePicture(int camera) {
     simbody::RgbImage image;
     for (const ImagePlan& plan : shot.plans) {
       if (image.width != plan.width || image.height != plan.height) {
-        tools.renderer.render(shot.scene, plan.width, plan.height, image);
+        // A still's background is built for this shot only: kept, it would hold a full-size
+        // frame between shots.
+        simbody::renderScene(shot.scene, plan.width, plan.height, image);
         addSensorNoise(image, shot.noiseAmplitude, shot.noiseSeed);
       }
       auto bytes = std::make_shared<Bytes>();
@@ -163,6 +168,7 @@ EdsError Library::takePicture(int camera) {
       const std::uint64_t id =
           body(shot.camera).card.add(shot.names[index], shot.plans[index].kind, shot.location, std::move(files[index]));
       if (shot.announce) postObjectEvent(state_, shot.camera, kEdsObjectEventDirItemRequestTransfer, id);
+      if (shot.deleteBeforeDelivery) body(shot.camera).card.remove(id);
     }
   });
   return kEdsOk;

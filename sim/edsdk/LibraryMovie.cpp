@@ -1,4 +1,5 @@
-// Movie recording: 0x510 = 4 starts, 0 stops. At the stop the camera renders the recording's
+// Movie recording: 0x510 = 4 starts, 0 stops; starting needs saving to the card and the movie
+// output on, as a real body does. At the stop the camera renders the recording's
 // frames (scene time taken from the frame counter), writes a Motion-JPEG QuickTime file to the
 // card and announces it with an object event.
 #include <algorithm>
@@ -24,16 +25,21 @@ bool Library::stillCurrent(std::uint64_t generation) {
   return generation == state_.generation;
 }
 
-void Library::startRecording(int camera) {
-  Recording& recording = body(camera).recording;
-  if (recording.on) return;
+EdsError Library::startRecording(int camera) {
+  CameraBody& target = body(camera);
+  Recording& recording = target.recording;
+  if (recording.on) return kEdsOk;
+  const bool toCard = (target.properties.value(kEdsPropSaveTo) & kEdsSaveToCamera) != 0;
+  const bool outputOn = target.properties.value(kEdsPropEvfOutputDevice) != 0;
+  if (!target.recordsAnywhere && (!toCard || !outputOn)) return kEdsErrDeviceBusy;
   recording.on = true;
   recording.startMicros = timeline_.nowMicros();
+  return kEdsOk;
 }
 
-void Library::stopRecording(int camera) {
+EdsError Library::stopRecording(int camera) {
   CameraBody& target = body(camera);
-  if (!target.recording.on) return;
+  if (!target.recording.on) return target.recordsAnywhere ? kEdsOk : kEdsErrDeviceBusy;
   target.recording.on = false;
   const std::uint64_t stoppedAt = timeline_.nowMicros();
   const std::uint64_t startedAt = target.recording.startMicros;
@@ -75,6 +81,7 @@ void Library::stopRecording(int camera) {
     const std::uint64_t id = body(camera).card.add(name, FileKind::Movie, FileLocation::Card, std::move(movie));
     postObjectEvent(state_, camera, kEdsObjectEventDirItemCreated, id);
   });
+  return kEdsOk;
 }
 
 }  // namespace edsdk_sim

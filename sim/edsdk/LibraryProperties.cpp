@@ -95,8 +95,8 @@ EdsError Library::writeProperty(int camera, const PropertyDefinition& described,
       setOutputDevice(camera, value);
       break;
     case kEdsPropRecord:
-      if (value == kEdsRecordStart) startRecording(camera);
-      if (value == kEdsRecordStop) stopRecording(camera);
+      if (const EdsError refused = value == kEdsRecordStart ? startRecording(camera) : stopRecording(camera))
+        return refused;
       break;
     default:
       break;

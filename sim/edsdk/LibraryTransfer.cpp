@@ -1,7 +1,9 @@
 // Directory items, streams and downloads. A download runs on the caller's thread in large
-// pieces at the camera's transfer rate and reports rising percentages after each piece.
+// pieces at the camera's transfer rate and reports rising percentages after each piece; a test
+// can make the camera stall before the first piece or break off after some bytes.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "edsdk/Library.h"
 
@@ -61,6 +63,7 @@ EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStrea
   std::shared_ptr<Stream> stream;
   ProgressRegistration progress;
   std::uint64_t bytesPerSecond = 0;
+  TransferTrouble trouble;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (const auto error = enter(Call::Download)) return *error;
@@ -74,6 +77,7 @@ EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStrea
     stream = streamObject->stream;
     progress = stream->progress;
     bytesPerSecond = state_.timing.transferBytesPerSecond;
+    trouble = std::exchange(body(item->camera).nextTransfer, TransferTrouble{});
   }
 
   const auto report = [&progress](EdsUInt32 percent) {
@@ -83,11 +87,14 @@ EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStrea
   const bool periodic = progress.callback != nullptr && progress.option != kProgressNever &&
                         progress.option != kProgressWhenDone;
   const std::uint64_t piece = std::clamp<std::uint64_t>((size + kMinPieces - 1) / kMinPieces, 1, kMaxPieceBytes);
+  if (trouble.stallMicros != 0) timeline_.waitUntil(timeline_.nowMicros() + trouble.stallMicros);
   const std::uint64_t startedAt = timeline_.nowMicros();
-  stream->reserve(size);
+  const std::uint64_t deliverable = std::min(size, trouble.failAfterBytes.value_or(size));
+  stream->reserve(deliverable);
   EdsUInt32 reported = 0;
   for (std::uint64_t done = 0; done < size;) {
-    const std::uint64_t length = std::min(piece, size - done);
+    if (done == deliverable) return trouble.failure;
+    const std::uint64_t length = std::min(piece, deliverable - done);
     if (const EdsError error = stream->write(bytes->data() + done, length)) return error;
     done += length;
     if (bytesPerSecond != 0) timeline_.waitUntil(startedAt + done * 1'000'000 / bytesPerSecond);

@@ -14,7 +14,8 @@ constexpr DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC
 
 }  // namespace
 
-MemoryStream::MemoryStream(std::uint64_t initialCapacity) { data_.reserve(initialCapacity); }
+// At least one byte, so that an empty stream has an address as the library's streams do.
+MemoryStream::MemoryStream(std::uint64_t initialCapacity) { data_.reserve(std::max<std::uint64_t>(initialCapacity, 1)); }
 
 void MemoryStream::reserve(std::uint64_t bytes) {
   // Geometric growth on top of the exact need, so repeated downloads into one stream stay linear.

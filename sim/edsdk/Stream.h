@@ -28,7 +28,7 @@ class Stream {
   // Empties the stream, for a live-view frame that replaces the last one.
   virtual EdsError truncate() = 0;
   virtual std::uint64_t length() const = 0;
-  // The data of a memory stream (null while it is still empty and unallocated).
+  // The data of a memory stream: a valid address even while the stream is empty.
   virtual void* pointer() = 0;
   virtual bool inMemory() const = 0;
 

@@ -54,7 +54,8 @@ class CanonCamera {
 
   // A capture wait gives up after this long without a download event or progress report and
   // leaves `captureSucceeded` 0. Tests shorten it.
-  static inline std::uint32_t captureWaitLimitMs = 60000;
+  static constexpr std::uint32_t kCaptureWaitLimitMs = 60000;
+  static inline std::uint32_t captureWaitLimitMs = kCaptureWaitLimitMs;
 
   EdsCameraRef camera = nullptr;
   EdsCameraListRef cameraList = nullptr;

@@ -4,17 +4,25 @@
 
 #include "canon/CanonCamera.h"
 #include "canon/CanonCapacity.h"
+#include "canon/CanonDownload.h"
 #include "canon/CanonState.h"
 #include "canon/DownloadWait.h"
+#include "canon/LateFiles.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
 namespace {
 
-// The quit message ends the wait as a finished capture; a wait that stopped moving or a failed
-// download fails it.
-std::int32_t waitResult(canon::WaitEnd end) {
+// Waits for the shot just commanded. The quit message ends the wait as a finished capture; a
+// wait that stopped moving or a failed download fails it, unless the files it took for an
+// earlier shot turn out to be its own.
+std::int32_t waitForShot(std::uint32_t noProgressLimitMs) {
+  canon::WaitEnd end = canon::pumpUntilDownloadDone(noProgressLimitMs);
+  if (end == canon::WaitEnd::noProgress) {
+    canon::countAsTheShotsOwn(canon::shotGaveUp(imagesPending));
+    if (downloadDone) end = canon::WaitEnd::downloadsDone;
+  }
   return end == canon::WaitEnd::noProgress || end == canon::WaitEnd::downloadFailed ? 0 : 1;
 }
 
@@ -31,11 +39,12 @@ void CanonCamera::captureToMemory() {
   if (EdsSetCapacity(camera, canon::kHostCapacity) != kEdsOk) OutputDebugStringA("can't setup host capacity \n");
   downloadDone = 0;
   canon::clearDownloadFailure();
+  canon::shotStarted();
   if (EdsSendCommand(camera, kEdsCmdTakePicture, 0) != kEdsOk) {
     OutputDebugStringA("can't takepicture\n");
     return;
   }
-  captureSucceeded = waitResult(canon::pumpUntilDownloadDone(captureWaitLimitMs));
+  captureSucceeded = waitForShot(captureWaitLimitMs);
 }
 
 void CanonCamera::captureToFile() {
@@ -50,10 +59,11 @@ void CanonCamera::captureToFile() {
   downloadDone = 0;
   canon::clearDownloadFailure();
   if (EdsSetCapacity(camera, canon::kHostCapacity) != kEdsOk) OutputDebugStringA("set size of host error\n");
+  canon::shotStarted();
   const EdsError result = EdsSendCommand(camera, kEdsCmdTakePicture, 0);
   if (result != kEdsOk) {
     debugPrintf("takepicture err code:%04lx", static_cast<unsigned long>(result));
     return;
   }
-  captureSucceeded = waitResult(canon::pumpUntilDownloadDone(captureWaitLimitMs));
+  captureSucceeded = waitForShot(captureWaitLimitMs);
 }

@@ -8,6 +8,7 @@
 #include "canon/CanonDownload.h"
 #include "canon/CanonState.h"
 #include "canon/DownloadWait.h"
+#include "canon/LateFiles.h"
 #include "canon/SafeFileName.h"
 #include "shared/DiagnosticText.h"
 #include "shared/SafeFile.h"
@@ -45,13 +46,30 @@ void deliverFromMemory(EdsStreamRef stream) {
 }
 
 // Closes the library's file and gives it its name once it is on the disk with the item's size.
-// The name taken (the camera's, or a numbered variant when that is taken) becomes `fname`.
-bool keepFile(SafeFile& file, EdsStreamRef& stream, EdsUInt64 size, const char* name) {
+// The name taken (the camera's, or a numbered variant when that is taken) goes into `nameTaken`.
+bool keepFile(SafeFile& file, EdsStreamRef& stream, EdsUInt64 size, const char* name,
+              char (&nameTaken)[sizeof fname]) {
   EdsRelease(stream);
   stream = nullptr;
   std::string finalName;
   if (!file.finish(size, nameOrNumberedVariant(name), finalName)) return false;
-  copyText(fname, finalName.c_str(), finalName.size() + 1);
+  copyText(nameTaken, finalName.c_str(), finalName.size() + 1);
+  return true;
+}
+
+// A late picture downloaded for the window also goes to the disk: the window shows the waiting
+// shot's picture, so nothing else would keep it.
+bool keepMemoryCopy(EdsStreamRef stream, const char* name, char (&nameTaken)[sizeof fname]) {
+  EdsVoid* pointer = nullptr;
+  EdsUInt64 length = 0;
+  if (EdsGetPointer(stream, &pointer) != kEdsOk || EdsGetLength(stream, &length) != kEdsOk) return false;
+  if (pointer == nullptr && length != 0) return false;
+  SafeFile file;
+  std::string finalName;
+  if (!file.begin() || !file.write(pointer, length) || !file.finish(length, nameOrNumberedVariant(name), finalName)) {
+    return false;
+  }
+  copyText(nameTaken, finalName.c_str(), finalName.size() + 1);
   return true;
 }
 
@@ -84,6 +102,11 @@ EdsError EDSAPI CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef 
 void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   canon::noteTransferProgress();
   OutputDebugStringA("downloadImage called\n");
+  // A file owed to an earlier shot is kept on the disk, and `fname` stays the running shot's.
+  const bool late = !movieMode && canon::takeLateFile();
+  if (late) OutputDebugStringA("late file of an earlier shot\n");
+  char lateName[sizeof fname] = {};
+  char (&name)[sizeof fname] = late ? lateName : fname;
   EdsStreamRef stream = nullptr;
   EdsDirectoryItemInfo info = {};
   // The library writes into a fresh temporary file of ours, handed over to it; the file takes its
@@ -91,16 +114,16 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   SafeFile file;
   char wholeName[canon::kFileNameSize] = {};
   if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
+    // The camera's name is outside input: only its plain base name is created here.
+    if (fileto || late) canon::safeBaseName(info.fileName, sizeof info.fileName, wholeName, sizeof wholeName);
     if (fileto) {
-      // The camera's name is outside input: only its plain base name is created here.
-      canon::safeBaseName(info.fileName, sizeof info.fileName, wholeName, sizeof wholeName);
-      copyText(fname, wholeName);
+      copyText(name, wholeName);
       if (file.begin()) {
         file.handOver();
         EdsCreateFileStream(file.temporaryName().c_str(), kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
       }
       debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),
-                  info.fileName, fname);
+                  info.fileName, name);
     } else {
       EdsCreateMemoryStream(0, &stream);
     }
@@ -111,7 +134,8 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
       kEdsOk) {
     OutputDebugStringA("EdsCreatexxxxStream error\n");
   } else if (EdsDownload(item, info.size, stream) == kEdsOk) {
-    downloaded = !fileto || keepFile(file, stream, info.size, wholeName);
+    downloaded = fileto ? keepFile(file, stream, info.size, wholeName, name)
+                        : !late || keepMemoryCopy(stream, wholeName, name);
     if (downloaded) {
       const EdsError completion = EdsDownloadComplete(item);
       if (completion == kEdsOk) {
@@ -120,7 +144,11 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
         debugPrintf("edsdownload complete code: %04lx", static_cast<unsigned long>(completion));
         OutputDebugStringA("download not complete\n");
       }
-      recordSavedName();
+      if (late) {
+        canon::noteLateFileKept(fileto ? name : fname);
+      } else {
+        recordSavedName();
+      }
     }
   }
 
@@ -128,8 +156,16 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   // The camera keeps its copy of a movie until the PC holds the whole file.
   if (movieMode && downloaded) EdsDeleteDirectoryItem(item);
   if (fileto && stream != nullptr) EdsRelease(stream);
-  if (!downloaded) canon::noteDownloadFailed();
+  // A late file's failure is not the running shot's.
+  if (!downloaded && !late) canon::noteDownloadFailed();
   canon::noteTransferProgress();
+}
+
+void canon::countAsTheShotsOwn(const std::vector<std::string>& savedNames) {
+  for (const std::string& name : savedNames) {
+    copyText(fname, name.c_str(), name.size() + 1);
+    recordSavedName();
+  }
 }
 
 // A failed download also ends the wait for it: nothing more will come.

@@ -5,6 +5,7 @@
 #include "canon/CanonCapacity.h"
 #include "canon/CanonDownload.h"
 #include "canon/CanonState.h"
+#include "canon/LateFiles.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
@@ -51,6 +52,7 @@ CanonCamera::CanonCamera() {
 CanonCamera::~CanonCamera() {
   EdsTerminateSDK();
   canon::forgetDeliveredStream();
+  canon::forgetLateFiles();
 }
 
 char (*CanonCamera::compressionTexts())[200] { return compressionTextTable; }

@@ -18,6 +18,20 @@ Fault fileSystem(Fault::Kind kind, const char* name = nullptr, int bytes = 0) {
   return Fault{kind, name, kEdsSimAnySelector, 0, bytes};
 }
 
+Fault breaksOffAfter(std::uint64_t bytes) {
+  Fault fault{Fault::Kind::edsTransferBreaksOff, nullptr, kEdsSimAnySelector,
+              static_cast<std::int32_t>(kEdsErrTransferFailed)};
+  fault.amount = bytes;
+  return fault;
+}
+
+// Longer than the sweep's wait limit: a wait that counted the stall would give up.
+Fault stalls() {
+  Fault fault{Fault::Kind::edsTransferStalls};
+  fault.amount = 1'500'000;
+  return fault;
+}
+
 constexpr Brand C = Brand::canon;
 
 }  // namespace
@@ -106,6 +120,7 @@ std::vector<FaultRow> canonFaultRows() {
       {"ToBox_EdsDownload", C, Action::toBox, call("EdsDownload"), nullptr, nullptr, Outcome::captureError},
       {"ToBox_EdsDownloadComplete", C, Action::toBox, call("EdsDownloadComplete"), "download not complete\n", nullptr,
        Outcome::captured},
+      {"ToBox_TransferBreaksOff", C, Action::toBox, breaksOffAfter(1000), nullptr, nullptr, Outcome::captureError},
       {"ToBox_EdsGetPointer", C, Action::toBox, call("EdsGetPointer"), nullptr, "error occured in EdsGetPointer",
        Outcome::undisplayable},
       {"ToBox_EdsGetLength", C, Action::toBox, call("EdsGetLength"), nullptr, "error occured in EdsGetLength",
@@ -133,6 +148,13 @@ std::vector<FaultRow> canonFaultRows() {
       {"ToFile_EdsDownload_FileWrite", C, Action::toFile,
        call("EdsDownload", kEdsSimAnySelector, kEdsSimAlways, kEdsErrFileWrite), nullptr, nullptr,
        Outcome::captureError},
+      {"ToFile_TransferBreaksOff_AtOnce", C, Action::toFile, breaksOffAfter(0), nullptr, nullptr,
+       Outcome::captureError},
+      {"ToFile_TransferBreaksOff_Midway", C, Action::toFile, breaksOffAfter(1000), nullptr, nullptr,
+       Outcome::captureError},
+      {"ToFile_TransferStalls", C, Action::toFile, stalls(), nullptr, nullptr, Outcome::captured},
+      {"ToFile_DeletedBeforeDelivery", C, Action::toFile, Fault{Fault::Kind::edsDeletedBeforeDelivery},
+       "EdsCreatexxxxStream error\n", nullptr, Outcome::captureError},
       {"ToFile_EdsDownloadComplete", C, Action::toFile, call("EdsDownloadComplete"),
        "edsdownload complete code: 0002download not complete\n", nullptr, Outcome::captured},
 
@@ -142,6 +164,7 @@ std::vector<FaultRow> canonFaultRows() {
        call("EdsSendCommand", kEdsCmdTakePicture, kEdsSimAlways, kEdsErrTakePictureRefused),
        "takepicture err code:8d01", nullptr, Outcome::bothCanonMissing},
       {"Both_EdsDownload", C, Action::both, call("EdsDownload"), nullptr, nullptr, Outcome::bothCanonMissing},
+      {"Both_TransferBreaksOff", C, Action::both, breaksOffAfter(1000), nullptr, nullptr, Outcome::bothCanonMissing},
 
       // Live view: the output device switched to the PC, frames fetched, switched back.
       {"LiveViewStart_NoFault", C, Action::liveViewStart, noFault(), nullptr, nullptr, Outcome::framesShown},
@@ -183,10 +206,11 @@ std::vector<FaultRow> canonFaultRows() {
       // Movie: save-to the card, the camera's screen, recording on; recording off, the output
       // device back, then the download of the announced movie file.
       {"MovieStart_NoFault", C, Action::movieStart, noFault(), nullptr, nullptr, Outcome::recording},
+      // A body records only to its card with the movie output on: without either it refuses.
       {"MovieStart_EdsSetPropertyData_SaveTo", C, Action::movieStart, call("EdsSetPropertyData", kEdsPropSaveTo),
-       "can't setup saveto target to CanonCamera\n", nullptr, Outcome::recording},
+       "can't setup saveto target to CanonCamera\ncan't start movie\n", nullptr, Outcome::notRecording},
       {"MovieStart_EdsGetPropertyData_OutputDevice", C, Action::movieStart,
-       call("EdsGetPropertyData", kEdsPropEvfOutputDevice), nullptr, nullptr, Outcome::recording},
+       call("EdsGetPropertyData", kEdsPropEvfOutputDevice), "can't start movie\n", nullptr, Outcome::notRecording},
       {"MovieStart_EdsSetPropertyData_Record", C, Action::movieStart, call("EdsSetPropertyData", kEdsPropRecord),
        "can't start movie\n", nullptr, Outcome::notRecording},
       {"MovieStop_NoFault", C, Action::movieStop, noFault(), nullptr, nullptr, Outcome::movieSaved},
@@ -199,6 +223,9 @@ std::vector<FaultRow> canonFaultRows() {
       {"MovieStop_EdsCreateFileStream", C, Action::movieStop, call("EdsCreateFileStream"),
        "EdsCreatexxxxStream error\n", nullptr, Outcome::movieMissing},
       {"MovieStop_EdsDownload", C, Action::movieStop, call("EdsDownload"), nullptr, nullptr, Outcome::movieMissing},
+      {"MovieStop_TransferBreaksOff", C, Action::movieStop, breaksOffAfter(5000), nullptr, nullptr,
+       Outcome::movieMissing},
+      {"MovieStop_TransferStalls", C, Action::movieStop, stalls(), nullptr, nullptr, Outcome::movieSaved},
       {"MovieStop_EdsDownloadComplete", C, Action::movieStop, call("EdsDownloadComplete"), "download not complete\n",
        nullptr, Outcome::movieSaved},
       {"MovieStop_EdsDeleteDirectoryItem", C, Action::movieStop, call("EdsDeleteDirectoryItem"), nullptr, nullptr,

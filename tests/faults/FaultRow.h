@@ -40,6 +40,9 @@ struct Fault {
     edsCall,             // EdsSimFailCallFor(function, selector, result, times)
     edsFramesNotReady,   // the next `times` live-view downloads answer 0xA102
     edsNoCaptureEvent,   // the capture makes its file but announces nothing
+    edsTransferBreaksOff,  // the next download stops after `amount` bytes with `result`
+    edsTransferStalls,     // the next download stalls `amount` microseconds before its first byte
+    edsDeletedBeforeDelivery,  // the capture's files are deleted on the camera before their events arrive
     maidCommand,         // MaidSim_FailCommandOn(objectType, command, capability, result, times)
     maidNeverCompletes,  // the command stays pending for ever
     maidPollFails,       // while the command is pending every poll answers an error
@@ -61,6 +64,7 @@ struct Fault {
   std::uint32_t objectType = 0;  // maidCommand: 0 any object
   std::uint32_t command = 0;
   std::uint32_t capability = 0;
+  std::uint64_t amount = 0;  // edsTransferBreaksOff: bytes; edsTransferStalls: microseconds
 };
 
 // What the user sees after the action, beside the diagnostics.

@@ -1,8 +1,9 @@
 // The fault sweep: every user action, on each brand, with each library call it makes failing in
 // turn. Each row drives the real windows as a user does and checks that the action ends (no
 // wait runs for ever), that the failing step's message reaches its channel, what the window
-// shows afterwards, and that every file left in the current directory is the camera's complete
-// copy.
+// shows afterwards, that every file left in the current directory is the camera's complete
+// copy, and that every Canon file the camera announced still has a complete copy somewhere: on
+// the PC, or on the camera.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -106,6 +107,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Faul
   void checkMessages(const FaultRow& row) const;
   void checkFilesAreCompleteCopies() const;
   void checkOneCopyOfEachShot(const FaultRow& row) const;
+  void checkEveryCanonFileKept(const FaultRow& row) const;
 
   // The Canon camera deletes a movie from its card once the program has it: its copy is taken
   // when the download starts.
@@ -175,6 +177,11 @@ void FaultSweep::inject(const Fault& fault) {
       break;
     case Fault::Kind::edsFramesNotReady: ASSERT_EQ(EdsSimSetFramesNotReady(0, fault.times), kEdsOk); break;
     case Fault::Kind::edsNoCaptureEvent: ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk); break;
+    case Fault::Kind::edsTransferBreaksOff:
+      ASSERT_EQ(EdsSimFailNextTransfer(0, fault.amount, static_cast<EdsError>(fault.result)), kEdsOk);
+      break;
+    case Fault::Kind::edsTransferStalls: ASSERT_EQ(EdsSimStallNextTransfer(0, fault.amount), kEdsOk); break;
+    case Fault::Kind::edsDeletedBeforeDelivery: ASSERT_EQ(EdsSimDeleteNextCaptureFiles(0), kEdsOk); break;
     case Fault::Kind::maidCommand:
       if (fault.objectType == 0) {
         nikon.FailCommand(fault.command, fault.capability, fault.result, static_cast<std::uint32_t>(fault.times));
@@ -273,6 +280,28 @@ void FaultSweep::checkFilesAreCompleteCopies() const {
     const std::string copy = cameraCopyOf(name);
     EXPECT_TRUE(written == copy) << name << " is left with " << written.size() << " bytes but is not the camera's "
                                  << copy.size() << "-byte copy";
+  }
+}
+
+void FaultSweep::checkEveryCanonFileKept(const FaultRow& row) const {
+  // Those files the user deleted on the camera; the row checks that none reached the PC.
+  if (row.fault.kind == Fault::Kind::edsDeletedBeforeDelivery) return;
+  // A picture for the window only that the window could not reach: the program holds it in
+  // its memory stream and nowhere else (known, the picture command saves no file).
+  if (row.outcome == Outcome::undisplayable) return;
+  const std::vector<std::string> onPc = testsupport::filesIn();
+  for (const EdsSimObjectEventRecord& event : testsupport::canonObjectEvents()) {
+    const std::string name = event.fileName;
+    if (name.empty()) continue;
+    const std::string copy = cameraCopyOf(name);
+    // Under the camera's name or, where that was taken, a numbered variant of it.
+    const bool written = std::any_of(onPc.begin(), onPc.end(), [&](const std::string& file) {
+      return placed_.count(file) == 0 && testsupport::readFile(file) == copy;
+    });
+    const bool shown = deliveredPicture != nullptr &&
+                       std::string(reinterpret_cast<const char*>(deliveredPicture), deliveredSize) == copy;
+    const bool onCamera = EdsSimCameraHoldsFile(0, name.c_str()) != 0;
+    EXPECT_TRUE(written || shown || onCamera) << name << " is lost: no complete copy on the PC, none on the camera";
   }
 }
 
@@ -619,6 +648,7 @@ TEST_P(FaultSweep, EndsWithTheDescribedOutcome) {
   checkMessages(row);
   checkFilesAreCompleteCopies();
   if (isFileSystemFault(row.fault)) checkOneCopyOfEachShot(row);
+  checkEveryCanonFileKept(row);
 }
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }

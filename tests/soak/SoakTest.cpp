@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "canon/CanonCamera.h"
 #include "canon/CanonState.h"
+#include "edsdk/EdsSim.h"
 #include "faults/Watchdog.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
@@ -41,6 +43,8 @@ int sizeFromEnvironment(const char* name, int fallback) {
 struct SoakSize {
   int frames = sizeFromEnvironment("VENDRASKO_SOAK_FRAMES", 300);
   int captures = sizeFromEnvironment("VENDRASKO_SOAK_CAPTURES", 20);
+  // Canon pictures are 6000 x 4000 divided by this (1: full 24 MP size).
+  int canonImageScale = sizeFromEnvironment("VENDRASKO_SOAK_CANON_SCALE", 20);
   int warmUpFrames = 100;
   int warmUpCaptures = 5;
 };
@@ -128,6 +132,9 @@ TEST_P(Soak, MemoryStaysFlatAndEveryFileIsTheCamerasCopy) {
   const Watchdog watchdog(std::string("soak of the ") + cameraName() + " camera",
                           std::chrono::seconds(300 + size.frames / 5 + size.captures));
   startCamera();
+  ASSERT_EQ(EdsSimSetImageScale(size.canonImageScale), kEdsOk);
+  // The program's own limit: a full-size picture may take longer to make than the tests' short one.
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
 
   liveViewFrames(size.warmUpFrames);
   capturesToFile(size.warmUpCaptures);

@@ -6,6 +6,7 @@
 
 #include "canon/CanonState.h"
 #include "canon/DownloadWait.h"
+#include "canon/LateFiles.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 
@@ -26,6 +27,8 @@ void resetProgramState() {
   liveViewStream = nullptr;
   // A failed download of an earlier run would end the next capture wait.
   canon::clearDownloadFailure();
+  // Files owed by an earlier run's shot that gave up would not be counted for the next one.
+  canon::forgetLateFiles();
   liveViewOn = 0;
 
   std::fill(&imageSizeTexts[0][0], &imageSizeTexts[0][0] + sizeof imageSizeTexts, '\0');

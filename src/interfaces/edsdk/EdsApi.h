@@ -45,6 +45,7 @@ constexpr EdsError kEdsErrFileOpen = 0x00000022;
 constexpr EdsError kEdsErrFileWrite = 0x00000025;
 constexpr EdsError kEdsErrDeviceNotFound = 0x00000080;
 constexpr EdsError kEdsErrDeviceBusy = 0x00000081;
+constexpr EdsError kEdsErrTransferFailed = 0x000000C1;  // the camera broke off a download
 constexpr EdsError kEdsErrSessionNotOpen = 0x00002003;
 constexpr EdsError kEdsErrTakePictureRefused = 0x00008D01;
 constexpr EdsError kEdsErrInvalidParameter = 0x00000060;

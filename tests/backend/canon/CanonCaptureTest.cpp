@@ -1,5 +1,8 @@
 // Canon captures and the downloads their object events start.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -174,7 +177,8 @@ TEST_F(CanonCaptureTest, SettingFailuresAreReportedAndTheCaptureGoesOn) {
 }
 
 TEST_F(CanonCaptureTest, MoreFilesThanExpectedStayWithinTheNameRows) {
-  CanonCamera::captureWaitLimitMs = 50;
+  // The wait only ends at the limit: long enough for the file to arrive on a loaded machine.
+  CanonCamera::captureWaitLimitMs = 2000;
   imagesPerShot = 0;  // no quality was ever selected
   camera->captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
@@ -185,7 +189,7 @@ TEST_F(CanonCaptureTest, MoreFilesThanExpectedStayWithinTheNameRows) {
 
 TEST_F(CanonCaptureTest, QuitMessageEndsTheWait) {
   ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk);
-  CanonCamera::captureWaitLimitMs = 60000;
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
   PostQuitMessage(0);
   camera->captureToFile();
   EXPECT_EQ(downloadDone, 0);
@@ -198,10 +202,11 @@ TEST_F(CanonCaptureTest, SlowButMovingDownloadsAreNotCutOff) {
   imagesPerShot = 2;
   EdsSimTiming timing{};
   ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
-  constexpr std::uint64_t kBytesPerSecond = 100000;
+  constexpr std::uint64_t kBytesPerSecond = 30000;
   timing.transferBytesPerSecond = kBytesPerSecond;
   ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
-  CanonCamera::captureWaitLimitMs = 50;
+  // Well above the gaps between progress reports on a loaded machine, well below a file's time.
+  CanonCamera::captureWaitLimitMs = 150;
   camera->captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 1);
   for (std::size_t i = 0; i < 2; ++i) {
@@ -210,6 +215,33 @@ TEST_F(CanonCaptureTest, SlowButMovingDownloadsAreNotCutOff) {
         << "each file takes longer than the limit";
     EXPECT_EQ(readFile(workDir / name), cardFile(name.c_str()));
   }
+}
+
+// Failures the library reports end the wait at once: the limit here is far longer than the test.
+TEST_F(CanonCaptureTest, AFailureTheLibraryReportsEndsTheWaitAtOnce) {
+  struct Case {
+    const char* trouble;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"transfer broken off", [] { EdsSimFailNextTransfer(0, 1000, kEdsErrTransferFailed); }},
+      {"file deleted before its event", [] { EdsSimDeleteNextCaptureFiles(0); }},
+      {"download refused", [] { EdsSimFailCall("EdsDownload", kEdsErrDeviceBusy, 1); }},
+  };
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
+  for (const Case& row : cases) {
+    clearRecords();
+    row.arrange();
+    const auto started = std::chrono::steady_clock::now();
+    camera->captureToFile();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << row.trouble;
+    EXPECT_EQ(camera->captureSucceeded, 0) << row.trouble;
+    EXPECT_TRUE(filesIn(workDir).empty()) << row.trouble;
+  }
+  // Nothing of those shots is owed: the next capture is whole and its own.
+  camera->captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(filesIn(workDir), std::vector<std::string>{savedFileNames[0]});
 }
 
 TEST_F(CanonCaptureTest, ProgressReachesOneHundred) {

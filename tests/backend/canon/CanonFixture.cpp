@@ -17,6 +17,8 @@ void CanonFixture::SetUp() {
 }
 
 void CanonFixture::TearDown() {
+  // Tests shorten the capture wait; the next test in the same process gets the program's own.
+  CanonCamera::captureWaitLimitMs = CanonCamera::kCaptureWaitLimitMs;
   camera.reset();
   EdsSimReset();
   run.reset();

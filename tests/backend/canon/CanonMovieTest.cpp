@@ -89,6 +89,17 @@ TEST_F(CanonMovieTest, MovieFileArrivesInTheCurrentDirectory) {
   EXPECT_STREQ(deleted, name.c_str());
 }
 
+TEST_F(CanonMovieTest, AMovieWhoseTransferBreaksOffStaysOnTheCamera) {
+  camera->startMovie();
+  ASSERT_EQ(EdsSimFailNextTransfer(0, 500, kEdsErrTransferFailed), kEdsOk);
+  camera->stopMovie();
+  ASSERT_TRUE(pumpUntil([this] { return camera->isDownloadDone() != 0; })) << "the failure ends the wait";
+  EXPECT_EQ(downloadDone, 0);
+  EXPECT_TRUE(filesIn(workDir).empty()) << "no cut-short movie on the PC";
+  EXPECT_EQ(EdsSimDeletedItemCount(), 0);
+  EXPECT_EQ(EdsSimCardFileCount(0), 1) << "the camera keeps the only copy";
+}
+
 TEST_F(CanonMovieTest, PictureCaptureEndsMovieMode) {
   camera->startMovie();
   camera->stopMovie();

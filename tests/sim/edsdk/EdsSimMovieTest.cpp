@@ -14,6 +14,14 @@ class MovieTest : public EdsTest {
   void record(EdsUInt32 state) {
     ASSERT_EQ(EdsSetPropertyData(camera, kEdsPropRecord, 0, 4, &state), kEdsOk);
   }
+  void set(EdsPropertyID id, EdsUInt32 value) {
+    ASSERT_EQ(EdsSetPropertyData(camera, id, 0, 4, &value), kEdsOk);
+  }
+  // What the back end sets before it records: saving to the card, the camera's screen on.
+  void readyToRecord() {
+    set(kEdsPropSaveTo, kEdsSaveToCamera);
+    set(kEdsPropEvfOutputDevice, kEdsEvfOutputCamera);
+  }
 
   // ffprobe's answer for one entry of the file's format or first stream.
   static std::string probe(const std::filesystem::path& path, const std::string& entries) {
@@ -32,6 +40,7 @@ class MovieTest : public EdsTest {
 TEST_F(MovieTest, RecordingBecomesAMovOnTheCardWithTheRecordedDuration) {
   EdsSimUseManualClock(0);
   camera = openCamera();
+  readyToRecord();
   record(kEdsRecordStart);
   EdsSimAdvanceClock(2'000'000);
   record(kEdsRecordStop);
@@ -60,6 +69,7 @@ TEST_F(MovieTest, MoviesAndPicturesShareTheFileNumber) {
   camera = openCamera();
   prepareHostCapture(camera);
   capture(camera, 1);
+  readyToRecord();
   record(kEdsRecordStart);
   EdsUInt32 recording = 0;
   ASSERT_EQ(EdsGetPropertyData(camera, kEdsPropRecord, 0, 4, &recording), kEdsOk);
@@ -71,12 +81,52 @@ TEST_F(MovieTest, MoviesAndPicturesShareTheFileNumber) {
   EXPECT_STREQ(itemInfo(events[1].ref).fileName, "MVI_0002.MOV");
 }
 
-TEST_F(MovieTest, StoppingWithoutRecordingMakesNoMovie) {
+TEST_F(MovieTest, StoppingWithoutRecordingIsRefusedAndMakesNoMovie) {
   camera = openCamera();
-  record(kEdsRecordStop);
+  const EdsUInt32 stop = kEdsRecordStop;
+  EXPECT_EQ(EdsSetPropertyData(camera, kEdsPropRecord, 0, 4, &stop), kEdsErrDeviceBusy);
   win32::dispatchPending();
   EXPECT_EQ(EdsSimObjectEventCount(), 0);
   EXPECT_EQ(EdsSimCardFileCount(0), 0);
+}
+
+// A body records only to its card and with its movie output on (its screen or the PC).
+TEST_F(MovieTest, RecordingNeedsTheCardAndTheOutputDevice) {
+  struct Case {
+    EdsUInt32 saveTo;
+    EdsUInt32 outputDevice;
+    EdsError result;
+  };
+  const Case cases[] = {
+      {kEdsSaveToCamera, kEdsEvfOutputCamera, kEdsOk},
+      {kEdsSaveToCamera, kEdsEvfOutputPC, kEdsOk},
+      {kEdsSaveToCamera | kEdsSaveToHost, kEdsEvfOutputCamera, kEdsOk},
+      {kEdsSaveToHost, kEdsEvfOutputCamera, kEdsErrDeviceBusy},
+      {kEdsSaveToCamera, 0, kEdsErrDeviceBusy},
+  };
+  camera = openCamera();
+  for (const Case& row : cases) {
+    set(kEdsPropSaveTo, row.saveTo);
+    set(kEdsPropEvfOutputDevice, row.outputDevice);
+    const EdsUInt32 start = kEdsRecordStart;
+    EXPECT_EQ(EdsSetPropertyData(camera, kEdsPropRecord, 0, 4, &start), row.result)
+        << "save to " << row.saveTo << ", output " << row.outputDevice;
+    EdsUInt32 recording = 99;
+    ASSERT_EQ(EdsGetPropertyData(camera, kEdsPropRecord, 0, 4, &recording), kEdsOk);
+    EXPECT_EQ(recording, row.result == kEdsOk ? kEdsRecordStart : kEdsRecordStop);
+    if (row.result == kEdsOk) record(kEdsRecordStop);
+  }
+}
+
+TEST_F(MovieTest, RecordAnywhereGivesBackTheOldKindness) {
+  camera = openCamera();
+  ASSERT_EQ(EdsSimRecordAnywhere(0), kEdsOk);
+  set(kEdsPropSaveTo, kEdsSaveToHost);
+  set(kEdsPropEvfOutputDevice, 0);
+  record(kEdsRecordStop);
+  record(kEdsRecordStart);
+  record(kEdsRecordStop);
+  ASSERT_TRUE(pumpUntil([this] { return events.size() == 1; }));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(CloseDuringWait, ACloseInsideACaptureInsideLiveViewWaitsForBoth) {
 TEST_F(CloseDuringWait, CaptureAndMovieClicksDuringACaptureAreIgnored) {
   attach(1, true);
   start();
-  CanonCamera::captureWaitLimitMs = 300;
+  CanonCamera::captureWaitLimitMs = 1000;
   ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), 0);
   bool clicked = false;
   soon([&] {

@@ -1,0 +1,112 @@
+// Start-up as a user sees it: the time from starting a process until its first top-level window
+// is mapped on the display, for the program with both simulated cameras and for a minimal Qt
+// program showing an empty window of the same size, runs interleaved, medians compared.
+// Needs an X display (scripts/bench runs it under xvfb-run with the xcb platform).
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr double kGoal = 1.3;
+constexpr auto kGiveUp = std::chrono::seconds(30);
+
+struct Shown {
+  double seconds = -1;  // -1: no window within the limit
+  int width = 0;
+  int height = 0;
+};
+
+// Starts `argv` in `directory` and waits for the first window mapped on the root window.
+Shown timeToWindow(Display* display, const std::vector<std::string>& argv, const char* directory) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, True);
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory) != 0) _exit(127);
+    // The program's own diagnostics would fill the report.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  Shown shown;
+  while (std::chrono::steady_clock::now() - started < kGiveUp) {
+    if (XPending(display) == 0) {
+      usleep(200);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != MapNotify) continue;
+    shown.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, event.xmap.window, &attributes) != 0) {
+      shown.width = attributes.width;
+      shown.height = attributes.height;
+    }
+    break;
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+  return shown;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "ratio window start-up not measured (no X display)\n");
+    return 0;
+  }
+  // The program looks for the Nikon module in its current directory.
+  const std::string work = std::string(VENDRASKO_MODULE_DIR);
+  const Shown first = timeToWindow(display, {VENDRASKO_PROGRAM}, work.c_str());
+  if (first.seconds < 0) {
+    std::fprintf(stderr, "ratio window start-up not measured (the program showed no window)\n");
+    return 1;
+  }
+  const std::vector<std::string> empty = {VENDRASKO_EMPTY_WINDOW, std::to_string(first.width),
+                                          std::to_string(first.height)};
+  std::vector<double> program;
+  std::vector<double> reference;
+  for (int run = 0; run < kRuns; ++run) {
+    program.push_back(timeToWindow(display, {VENDRASKO_PROGRAM}, work.c_str()).seconds);
+    reference.push_back(timeToWindow(display, empty, work.c_str()).seconds);
+  }
+  XCloseDisplay(display);
+  if (std::min(*std::min_element(program.begin(), program.end()),
+               *std::min_element(reference.begin(), reference.end())) < 0) {
+    std::fprintf(stderr, "ratio window start-up not measured (a run showed no window)\n");
+    return 1;
+  }
+  const double ratio = median(program) / median(reference);
+  std::fprintf(stderr,
+               "ratio window start-up with both cameras vs empty %dx%d Qt window = %.2f (goal <= %.1f) %s "
+               "(medians of %d: %.3f s vs %.3f s)\n",
+               first.width, first.height, ratio, kGoal, ratio <= kGoal ? "met" : "NOT MET", kRuns, median(program),
+               median(reference));
+  return 0;
+}
