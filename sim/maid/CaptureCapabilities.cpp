@@ -26,30 +26,43 @@ std::uint64_t shutterDue(Module& module) {
 }
 
 Outcome startCapture(Module& module, OpenObject&, const Call&) {
-  return {resultNoError, std::make_unique<ShutterWork>(shutterDue(module))};
+  return {resultNoError, std::make_unique<ShutterWork>(shutterDue(module)), nullptr};
 }
 
 // Completes without waiting for the picture, which appears once the shutter has closed.
-Outcome startCaptureNoWait(Module& module, OpenObject& object, const Call&) {
-  const std::uint64_t due = shutterDue(module);
-  if (due <= module.now()) {
-    module.takePicture();
-  } else {
-    module.startBackgroundWork(object.record, std::make_unique<ShutterWork>(due));
-  }
-  return done();
+Outcome startCaptureNoWait(Module&, OpenObject&, const Call&) {
+  return later([](Module& module, OpenObject& source) -> std::int32_t {
+    const std::uint64_t due = shutterDue(module);
+    if (due <= module.now()) {
+      module.takePicture();
+    } else {
+      module.startBackgroundWork(source.record, std::make_unique<ShutterWork>(due));
+    }
+    return resultNoError;
+  });
 }
 
+// The data arrives during the polls; a camera saving into its memory lets go of the item once
+// the acquire has completed.
 Outcome startAcquire(Module& module, OpenObject& object, const Call&) {
   if (object.item == nullptr) return fail(resultMissingObject);
   if (object.data.proc == nullptr) return fail(resultNotInitialized);
-  return {resultNoError, std::make_unique<DeliveryWork>(module, object)};
+  auto work = std::make_unique<DeliveryWork>(module, object);
+  const bool remove = work->removesItem();
+  const std::uint32_t itemId = object.item->id;
+  return {resultNoError, std::move(work), [remove, itemId](Module& m, OpenObject&) -> std::int32_t {
+            if (remove) m.removeItem(itemId);
+            return resultNoError;
+          }};
 }
 
 Outcome startRemove(Module& module, OpenObject& object, const Call&) {
-  if (object.item == nullptr || !module.items.remove(object.item->id)) return fail(resultMissingObject);
-  module.records.removedItems.push_back(object.item->id);
-  return done();
+  if (object.item == nullptr || module.items.find(object.item->id) == nullptr) return fail(resultMissingObject);
+  return later([itemId = object.item->id](Module& m, OpenObject&) -> std::int32_t {
+    if (!m.removeItem(itemId)) return resultMissingObject;
+    m.records.removedItems.push_back(itemId);
+    return resultNoError;
+  });
 }
 
 constexpr CapabilityHandlers kHandlers[] = {

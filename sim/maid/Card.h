@@ -21,7 +21,8 @@ struct Item {
   simbody::SceneState scene;       // what the picture shows, for its thumbnail and line data
   int width = 0;
   int height = 0;
-  std::uint32_t moviePiecesRead = 0;  // pieces handed out by capMovieData so far
+  std::uint32_t moviePiecesRead = 0;  // pieces handed out by capMovieData in this transfer
+  std::uint32_t movieOffset = 0;      // where the next piece of this transfer starts
 };
 
 class Card {
@@ -33,11 +34,16 @@ class Card {
   std::shared_ptr<Item> find(std::uint32_t id) const;
   bool remove(std::uint32_t id);
   std::vector<std::uint32_t> ids() const;
+  // The last kMadeKept items made since the card was cleared, removed or not, oldest first.
+  static constexpr std::size_t kMadeKept = 8;
+  const std::vector<std::shared_ptr<Item>>& made() const { return made_; }
+  std::shared_ptr<Item> findMade(std::uint32_t id) const;
   std::uint32_t nextFileNumber() { return ++fileNumber_; }
   void clear();
 
  private:
   std::vector<std::shared_ptr<Item>> items_;
+  std::vector<std::shared_ptr<Item>> made_;
   std::uint32_t nextId_ = kFirstItemId;
   std::uint32_t fileNumber_ = 0;
 };

@@ -63,7 +63,7 @@ void MaidSim_AdvanceClock(std::uint64_t micros) {
 // --- The camera -----------------------------------------------------------------------------
 
 void MaidSim_SetCameraPresent(std::int32_t present) {
-  withModule([&](Module& m) { m.settings.present = present != 0; });
+  withModule([&](Module& m) { m.setCameraPresent(present != 0); });
 }
 
 void MaidSim_SetSourceId(std::uint32_t id) {
@@ -179,9 +179,19 @@ std::int32_t MaidSim_SetAFModeValues(const std::uint32_t* values, std::uint32_t 
 
 void MaidSim_SetCompletion(std::uint32_t command, std::uint32_t capability, std::int32_t mode, std::uint32_t polls) {
   withModule([&](Module& m) {
-    const auto chosen = static_cast<MaidSimCompletionMode>(std::clamp(mode, 0, 3));
-    m.faults.completion[{command, capability}] = {chosen, std::max<std::uint32_t>(polls, 1)};
+    const auto chosen = static_cast<MaidSimCompletionMode>(std::clamp(mode, 0, 4));
+    m.faults.completion[{command, capability}] = {chosen, std::max<std::uint32_t>(polls, 1), resultUnexpectedError};
   });
+}
+
+void MaidSim_SetLateFailure(std::uint32_t command, std::uint32_t capability, std::uint32_t polls, std::int32_t result) {
+  withModule([&](Module& m) {
+    m.faults.completion[{command, capability}] = {maidsimCompleteLateFailure, std::max<std::uint32_t>(polls, 1), result};
+  });
+}
+
+void MaidSim_SetPendingPolls(std::uint32_t polls) {
+  withModule([&](Module& m) { m.settings.pendingPolls = polls; });
 }
 
 void MaidSim_SetPollError(std::int32_t result) {
@@ -233,6 +243,13 @@ void MaidSim_SetDeliveryPieceSize(std::uint32_t bytes) {
   withModule([&](Module& m) { m.settings.pieceSize = std::max<std::uint32_t>(bytes, 1); });
 }
 
+void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t swapNeighbours) {
+  withModule([&](Module& m) {
+    m.settings.piecesPerPoll = piecesPerPoll;
+    m.settings.piecesSwapped = swapNeighbours != 0;
+  });
+}
+
 void MaidSim_SetFileKind(std::uint32_t kind) {
   withModule([&](Module& m) { m.faults.fileKind = kind; });
 }
@@ -242,7 +259,13 @@ void MaidSim_SetFileDataType(std::uint32_t fileDataType) {
 }
 
 void MaidSim_SetRemoveObject(std::int32_t remove) {
-  withModule([&](Module& m) { m.faults.removeObject = remove != 0; });
+  withModule([&](Module& m) {
+    if (remove < 0) {
+      m.faults.removeObject.reset();
+    } else {
+      m.faults.removeObject = remove != 0;
+    }
+  });
 }
 
 void MaidSim_SetThumbnailDelivery(std::int32_t on) {
@@ -258,6 +281,13 @@ void MaidSim_FailDelivery(std::uint32_t afterPieces, std::int32_t result) {
     m.faults.deliveryFailureArmed = true;
     m.faults.deliveryFailAfterPieces = afterPieces;
     m.faults.deliveryFailResult = result;
+  });
+}
+
+void MaidSim_StallDelivery(std::uint32_t afterPieces) {
+  withModule([&](Module& m) {
+    m.faults.deliveryStallArmed = true;
+    m.faults.deliveryStallAfterPieces = afterPieces;
   });
 }
 
@@ -279,6 +309,31 @@ std::uint32_t MaidSim_ItemId(std::uint32_t index) {
   return withModule([&](Module& m) -> std::uint32_t {
     const auto ids = m.items.ids();
     return index < ids.size() ? ids[index] : 0;
+  });
+}
+
+std::uint32_t MaidSim_MadeItemCount(void) {
+  return withModule([](Module& m) { return static_cast<std::uint32_t>(m.items.made().size()); });
+}
+
+std::uint32_t MaidSim_MadeItemId(std::uint32_t index) {
+  return withModule([&](Module& m) -> std::uint32_t {
+    const auto& made = m.items.made();
+    return index < made.size() ? made[index]->id : 0;
+  });
+}
+
+std::uint32_t MaidSim_ItemSize(std::uint32_t id) {
+  return withModule([&](Module& m) -> std::uint32_t {
+    const auto item = m.items.findMade(id);
+    return item != nullptr ? static_cast<std::uint32_t>(item->file.size()) : 0;
+  });
+}
+
+std::uint32_t MaidSim_CopyItem(std::uint32_t id, std::uint32_t offset, void* buffer, std::uint32_t size) {
+  return withModule([&](Module& m) -> std::uint32_t {
+    const auto item = m.items.findMade(id);
+    return item != nullptr ? copyOut(&item->file, offset, buffer, size) : 0;
   });
 }
 
@@ -308,8 +363,16 @@ void MaidSim_SetMovieSize(std::uint32_t bytes) {
 
 void MaidSim_SetMoviePieces(std::uint32_t maxPiece, std::uint32_t stallAfter) {
   withModule([&](Module& m) {
-    m.faults.movieMaxPiece = maxPiece;
+    m.faults.movieMaxPiece = maxPiece != 0 ? maxPiece : maid_sim::kMoviePieceSize;
     m.faults.movieStallAfter = stallAfter;
+  });
+}
+
+void MaidSim_FailMovieRead(std::uint32_t afterPieces, std::int32_t result) {
+  withModule([&](Module& m) {
+    m.faults.movieFailureArmed = true;
+    m.faults.movieFailAfterPieces = afterPieces;
+    m.faults.movieFailResult = result;
   });
 }
 

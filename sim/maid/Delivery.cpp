@@ -21,11 +21,15 @@ DeliveryWork::DeliveryWork(Module& module, const OpenObject& dataObject)
       startMicros_(module.now()),
       bytesPerSecond_(module.settings.timing.bytesPerSecond),
       pieceSize_(std::max<std::uint32_t>(module.settings.pieceSize, 1)),
-      removeObject_(dataObject.id == dataKindImage && module.faults.removeObject),
+      piecesPerPoll_(module.settings.piecesPerPoll),
+      removeObject_(dataObject.id == dataKindImage && module.removesDelivered()),
       failureArmed_(module.faults.deliveryFailureArmed),
       failAfterPieces_(module.faults.deliveryFailAfterPieces),
-      failResult_(module.faults.deliveryFailResult) {
+      failResult_(module.faults.deliveryFailResult),
+      stallArmed_(module.faults.deliveryStallArmed),
+      stallAfterPieces_(module.faults.deliveryStallAfterPieces) {
   module.faults.deliveryFailureArmed = false;
+  module.faults.deliveryStallArmed = false;
   const Faults& faults = module.faults;
   auto thumbnail = [&] {
     return Segment{dataKindFile | dataKindThumbnail, fileTypeJpeg,
@@ -48,11 +52,15 @@ DeliveryWork::DeliveryWork(Module& module, const OpenObject& dataObject)
       segments_.push_back(std::move(lines));
     }
   }
-  for (const Segment& segment : segments_) total_ += segment.bytes->size();
+  for (Segment& segment : segments_) {
+    segment.undelivered = segment.bytes->size();
+    total_ += segment.bytes->size();
+  }
+  planPieces(module.settings.piecesSwapped);
 }
 
-std::size_t DeliveryWork::pieceLength(const Segment& segment) const {
-  const std::size_t remaining = segment.bytes->size() - offset_;
+std::size_t DeliveryWork::pieceLength(const Segment& segment, std::size_t offset) const {
+  const std::size_t remaining = segment.bytes->size() - offset;
   if (!segment.lines) return std::min<std::size_t>(pieceSize_, remaining);
   // Whole rows, at least one per piece.
   const std::size_t rowBytes = static_cast<std::size_t>(segment.width) * kBytesPerPixel;
@@ -60,12 +68,29 @@ std::size_t DeliveryWork::pieceLength(const Segment& segment) const {
   return std::min(rows * rowBytes, remaining);
 }
 
-std::int32_t DeliveryWork::deliverPiece(const OpenObject& object, const Segment& segment, std::size_t length) {
-  auto* bytes = const_cast<std::uint8_t*>(segment.bytes->data() + offset_);
+void DeliveryWork::planPieces(bool swapNeighbours) {
+  for (std::size_t s = 0; s < segments_.size(); ++s) {
+    const std::size_t first = pieces_.size();
+    const std::size_t size = segments_[s].bytes->size();
+    // An empty file still comes as one piece, which says how long it is.
+    std::size_t offset = 0;
+    do {
+      const std::size_t length = pieceLength(segments_[s], offset);
+      pieces_.push_back({s, offset, length});
+      offset += length;
+    } while (offset < size);
+    if (swapNeighbours) {
+      for (std::size_t i = first; i + 1 < pieces_.size(); i += 2) std::swap(pieces_[i], pieces_[i + 1]);
+    }
+  }
+}
+
+std::int32_t DeliveryWork::deliverPiece(const OpenObject& object, const Segment& segment, const Piece& piece) {
+  auto* bytes = const_cast<std::uint8_t*>(segment.bytes->data() + piece.offset);
   const auto proc = reinterpret_cast<MaidDataProc>(object.data.proc);
   if (!segment.lines) {
-    MaidFileInfo info{segment.kind, segment.fileDataType, clamp32(segment.bytes->size()), clamp32(offset_),
-                      clamp32(length), 0, removeObject_ ? 1 : 0};
+    MaidFileInfo info{segment.kind, segment.fileDataType, clamp32(segment.bytes->size()), clamp32(piece.offset),
+                      clamp32(piece.length), 0, removeObject_ ? 1 : 0};
     return proc(object.data.refCon, &info, bytes);
   }
   const std::uint32_t rowBytes = segment.width * kBytesPerPixel;
@@ -73,9 +98,9 @@ std::int32_t DeliveryWork::deliverPiece(const OpenObject& object, const Segment&
   info.kind = segment.kind;
   info.width = segment.width;
   info.height = segment.height;
-  info.rectY = clamp32(offset_ / rowBytes);
+  info.rectY = clamp32(piece.offset / rowBytes);
   info.rectWidth = segment.width;
-  info.rectHeight = clamp32(length / rowBytes);
+  info.rectHeight = clamp32(piece.length / rowBytes);
   info.rowBytes = rowBytes;
   info.bitsPerPlane[0] = info.bitsPerPlane[1] = info.bitsPerPlane[2] = 8;
   info.planes = 1;
@@ -84,22 +109,25 @@ std::int32_t DeliveryWork::deliverPiece(const OpenObject& object, const Segment&
 }
 
 Work::Step DeliveryWork::step(Module& module) {
-  while (segment_ < segments_.size()) {
+  for (std::uint32_t thisPoll = 0; next_ < pieces_.size(); ++thisPoll) {
+    if (piecesPerPoll_ > 0 && thisPoll == piecesPerPoll_) return {false, resultNoError, std::nullopt};
     const OpenObject* object = module.tree.find(record_);
     if (object == nullptr) return {true, resultObjectClosed, std::nullopt};
     if (object->data.proc == nullptr) return {true, resultNotInitialized, std::nullopt};
-    if (failureArmed_ && pieces_ == failAfterPieces_) return {true, failResult_, std::nullopt};
+    if (failureArmed_ && next_ == failAfterPieces_) return {true, failResult_, std::nullopt};
+    // Nothing more comes, and the acquire never ends.
+    if (stallArmed_ && next_ == stallAfterPieces_) return {false, resultNoError, std::nullopt, true};
 
-    const Segment& segment = segments_[segment_];
-    const std::size_t length = pieceLength(segment);
+    const Piece piece = pieces_[next_];
+    Segment& segment = segments_[piece.segment];
     if (bytesPerSecond_ > 0) {
-      const std::uint64_t due = startMicros_ + (delivered_ + length) * 1'000'000 / bytesPerSecond_;
+      const std::uint64_t due = startMicros_ + (delivered_ + piece.length) * 1'000'000 / bytesPerSecond_;
       if (module.now() < due) return {false, resultNoError, due};
     }
-    const std::int32_t answer = deliverPiece(*object, segment, length);
-    offset_ += length;
-    delivered_ += length;
-    ++pieces_;
+    const std::int32_t answer = deliverPiece(*object, segment, piece);
+    ++next_;
+    delivered_ += piece.length;
+    segment.undelivered -= piece.length;
     // The callback may have closed the object.
     object = module.tree.find(record_);
     if (object == nullptr) return {true, resultObjectClosed, std::nullopt};
@@ -108,14 +136,8 @@ Work::Step DeliveryWork::step(Module& module) {
                                                                 clamp32(delivered_), clamp32(total_));
     }
     if (answer != resultNoError) return {true, answer, std::nullopt};
-    if (offset_ == segment.bytes->size()) {
-      if (segment.isItemFile) module.records.lastDelivered = segment.bytes;
-      ++segment_;
-      offset_ = 0;
-    }
+    if (segment.undelivered == 0 && segment.isItemFile) module.records.lastDelivered = segment.bytes;
   }
-  // Delivered with removal: the camera lets go of the item; open records of it stay valid.
-  if (removeObject_) module.items.remove(item_->id);
   return {true, resultNoError, std::nullopt};
 }
 

@@ -1,6 +1,7 @@
 // Delivering an item's data through the data callback: the file in pieces, optionally followed
-// by a thumbnail file and by the picture as line data, paced at the transfer rate, with progress
-// reports, until the last piece or the first refusal.
+// by a thumbnail file and by the picture as line data, a few pieces per poll and paced at the
+// transfer rate, with progress reports, until the last piece or the first refusal. Pieces may
+// come out of the order of their offsets; each says where it belongs.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ class DeliveryWork final : public Work {
  public:
   DeliveryWork(Module& module, const OpenObject& dataObject);
   Step step(Module& module) override;
+  // The pieces say the item leaves the camera once delivered.
+  bool removesItem() const { return removeObject_; }
 
  private:
   struct Segment {
@@ -25,26 +28,36 @@ class DeliveryWork final : public Work {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     bool isItemFile = false;
+    std::size_t undelivered = 0;              // bytes still to come
+  };
+  struct Piece {
+    std::size_t segment;
+    std::size_t offset;
+    std::size_t length;
   };
 
-  std::size_t pieceLength(const Segment& segment) const;
-  std::int32_t deliverPiece(const OpenObject& object, const Segment& segment, std::size_t length);
+  // Cuts every segment into pieces, in the order they will come.
+  void planPieces(bool swapNeighbours);
+  std::size_t pieceLength(const Segment& segment, std::size_t offset) const;
+  std::int32_t deliverPiece(const OpenObject& object, const Segment& segment, const Piece& piece);
 
   MaidObject* record_;
   std::shared_ptr<Item> item_;
   std::vector<Segment> segments_;
-  std::size_t segment_ = 0;
-  std::size_t offset_ = 0;          // within the segment
+  std::vector<Piece> pieces_;
+  std::size_t next_ = 0;            // the next piece to deliver
   std::uint64_t delivered_ = 0;     // over all segments
   std::uint64_t total_ = 0;
   std::uint64_t startMicros_;
   std::uint64_t bytesPerSecond_;
   std::uint32_t pieceSize_;
-  std::uint32_t pieces_ = 0;
+  std::uint32_t piecesPerPoll_;
   bool removeObject_;
   bool failureArmed_;
   std::uint32_t failAfterPieces_;
   std::int32_t failResult_;
+  bool stallArmed_;
+  std::uint32_t stallAfterPieces_;
 };
 
 }  // namespace maid_sim

@@ -20,13 +20,13 @@ std::optional<std::int32_t> Faults::takeCommandFailure(std::uint32_t objectType,
   return std::nullopt;
 }
 
-CompletionRule Faults::completionFor(std::uint32_t command, std::uint32_t capability) const {
+std::optional<CompletionRule> Faults::completionFor(std::uint32_t command, std::uint32_t capability) const {
   // The most specific rule wins: command and capability, command, capability, everything.
   for (const auto& key : {std::pair{command, capability}, std::pair{command, MAIDSIM_ANY},
                           std::pair{MAIDSIM_ANY, capability}, std::pair{MAIDSIM_ANY, MAIDSIM_ANY}}) {
     if (auto found = completion.find(key); found != completion.end()) return found->second;
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace maid_sim

@@ -34,7 +34,11 @@ struct TableOverrides {
 struct CompletionRule {
   MaidSimCompletionMode mode = maidsimCompleteAfterPolls;
   std::uint32_t polls = 1;
+  std::int32_t result = resultUnexpectedError;  // maidsimCompleteLateFailure
 };
+
+// The camera hands a recorded movie out in pieces of 5 MiB.
+constexpr std::uint32_t kMoviePieceSize = 0x500000;
 
 struct Faults {
   /* Error injection */
@@ -44,8 +48,13 @@ struct Faults {
   bool deliveryFailureArmed = false;
   std::uint32_t deliveryFailAfterPieces = 0;
   std::int32_t deliveryFailResult = 0;
-  std::uint32_t movieMaxPiece = 0;                 // 0: the caller's capacity
+  bool deliveryStallArmed = false;
+  std::uint32_t deliveryStallAfterPieces = 0;
+  std::uint32_t movieMaxPiece = kMoviePieceSize;   // the camera's movie pieces
   std::uint32_t movieStallAfter = MAIDSIM_ANY;     // pieces before length-0 answers
+  bool movieFailureArmed = false;
+  std::uint32_t movieFailAfterPieces = 0;
+  std::int32_t movieFailResult = 0;
   std::optional<MaidSimLiveViewHeader> liveViewHeader;
   std::uint32_t liveViewHeaderSize = MAIDSIM_ANY;  // MAIDSIM_ANY: by camera type
   std::uint32_t liveViewImageCut = 0;              // 0: whole image
@@ -59,7 +68,7 @@ struct Faults {
   std::uint32_t itemDataTypes = 0;  // 0: natural
   std::uint32_t fileKind = 0;
   std::uint32_t fileDataType = 0;
-  bool removeObject = true;
+  std::optional<bool> removeObject;  // none: as the save media says
   bool thumbnailDelivery = false;
   bool lineDataDelivery = false;
   std::optional<std::vector<std::uint8_t>> pictureBytes;
@@ -67,7 +76,8 @@ struct Faults {
 
   // The first failure matching the call, counted down; none when the call should act.
   std::optional<std::int32_t> takeCommandFailure(std::uint32_t objectType, std::uint32_t command, std::uint32_t param);
-  CompletionRule completionFor(std::uint32_t command, std::uint32_t capability) const;
+  // The most specific rule set for the command; none when no rule matches.
+  std::optional<CompletionRule> completionFor(std::uint32_t command, std::uint32_t capability) const;
   TableOverrides& table(std::uint32_t objectType) { return tables[objectType < tables.size() ? objectType : 0]; }
   const TableOverrides& table(std::uint32_t objectType) const {
     return tables[objectType < tables.size() ? objectType : 0];

@@ -79,8 +79,10 @@ std::int64_t LiveView::nextFrameDue() const {
   return origin_ + static_cast<std::int64_t>((frame_ + 1) * kFramePeriodMicros);
 }
 
+bool LiveView::drivesFocus(std::uint32_t afMode) { return !isManual(afMode); }
+
 bool LiveView::startContrastAF(std::uint32_t afMode) {
-  if (isManual(afMode)) return false;
+  if (!drivesFocus(afMode)) return false;
   focusingUntil_ = frame_ + kFocusingFrames;
   focusedDistance_.reset();
   return true;

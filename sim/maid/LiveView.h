@@ -47,6 +47,7 @@ class LiveView {
   std::vector<std::uint8_t> takeFrame(const FrameRequest& request, std::uint64_t atMicros, bool paced);
 
   // False in manual focus, where there is nothing to drive.
+  static bool drivesFocus(std::uint32_t afMode);
   bool startContrastAF(std::uint32_t afMode);
   FocusState focusState() const;
   double sceneSeconds() const { return static_cast<double>(frame_) / kFramesPerSecond; }

@@ -21,16 +21,19 @@ Outcome setLiveView(Module& module, OpenObject&, const Call& call) {
   if (taken.result != resultNoError) return fail(taken.result);
   if (taken.value > 1) return fail(resultValueOutOfBounds);
   const bool on = taken.value == 1;
-  if (on == module.liveView.on()) return done();
   if (!on && module.movie.recording()) return fail(resultDeviceBusy);
-  if (on) {
-    module.liveView.start(module.now());
-  } else {
-    module.liveView.stop();
-    module.pendingLiveViewImage.clear();
-  }
-  module.sourceTableChanged(eventCapChange);
-  return done();
+  return later([on](Module& m, OpenObject&) -> std::int32_t {
+    if (on == m.liveView.on()) return resultNoError;
+    if (!on && m.movie.recording()) return resultDeviceBusy;
+    if (on) {
+      m.liveView.start(m.now());
+    } else {
+      m.liveView.stop();
+      m.pendingLiveViewImage.clear();
+    }
+    m.sourceTableChanged(eventCapChange);
+    return resultNoError;
+  });
 }
 
 std::uint32_t currentAFMode(const Settings& settings) {
@@ -40,7 +43,10 @@ std::uint32_t currentAFMode(const Settings& settings) {
 Outcome setContrastAF(Module& module, OpenObject&, const Call& call) {
   const Taken taken = takeUnsigned(call);
   if (taken.result != resultNoError) return fail(taken.result);
-  return module.liveView.startContrastAF(currentAFMode(module.settings)) ? done() : fail(resultNotSupported);
+  if (!LiveView::drivesFocus(currentAFMode(module.settings))) return fail(resultNotSupported);
+  return later([](Module& m, OpenObject&) -> std::int32_t {
+    return m.liveView.startContrastAF(currentAFMode(m.settings)) ? resultNoError : resultNotSupported;
+  });
 }
 
 // A new image, taken when the camera has one ready.
@@ -75,27 +81,32 @@ void describeImage(MaidArray& array, std::size_t size) {
   array.elementSize = 1;
 }
 
-// The size of the image the get-array call will hand out.
-Outcome getLiveViewImage(Module& module, OpenObject&, const Call& call) {
+// The size of the image the get-array call will hand out: the camera takes it when the command
+// completes.
+Outcome getLiveViewImage(Module&, OpenObject&, const Call& call) {
   if (call.dataType != typeArrayRef) return fail(resultUnexpectedDataType);
   if (call.data == 0) return fail(resultUnexpectedError);
-  module.pendingLiveViewImage = takeImage(module);
-  describeImage(*call.pointer<MaidArray>(), module.pendingLiveViewImage.size());
-  return done();
+  auto* array = call.pointer<MaidArray>();
+  return later([array](Module& m, OpenObject&) -> std::int32_t {
+    m.pendingLiveViewImage = takeImage(m);
+    describeImage(*array, m.pendingLiveViewImage.size());
+    return resultNoError;
+  });
 }
 
 Outcome getLiveViewImageArray(Module& module, OpenObject&, const Call& call) {
   if (call.dataType != typeArrayRef) return fail(resultUnexpectedDataType);
   if (call.data == 0) return fail(resultUnexpectedError);
-  auto& array = *call.pointer<MaidArray>();
+  auto* array = call.pointer<MaidArray>();
   if (module.pendingLiveViewImage.empty()) module.pendingLiveViewImage = takeImage(module);
-  const auto& image = module.pendingLiveViewImage;
-  const std::uint64_t room = static_cast<std::uint64_t>(array.elements) * array.elementSize;
-  if (room < image.size()) return fail(resultBufferTooSmall);
-  if (array.data == nullptr) return fail(resultUnexpectedError);
-  std::memcpy(array.data, image.data(), image.size());
-  describeImage(array, image.size());
-  return done();
+  const std::uint64_t room = static_cast<std::uint64_t>(array->elements) * array->elementSize;
+  if (room < module.pendingLiveViewImage.size()) return fail(resultBufferTooSmall);
+  if (array->data == nullptr) return fail(resultUnexpectedError);
+  return later([array, image = module.pendingLiveViewImage](Module&, OpenObject&) -> std::int32_t {
+    std::memcpy(array->data, image.data(), image.size());
+    describeImage(*array, image.size());
+    return resultNoError;
+  });
 }
 
 constexpr CapabilityHandlers kHandlers[] = {

@@ -15,12 +15,22 @@
 //     after that callback is set (unless the source was opened before), type 69, name
 //     "Corvid 7100";
 //   - pictures rendered at 600 x 400 whatever the image size setting says (SetPictureSize(0, 0)
-//     renders at the setting's size); delivered in 1 MiB pieces with removeObject true;
-//   - every command completes at the first commandPollAsync after it (AfterPolls, 1); a command
-//     that fails completes inside the call, with its error, before returning it;
+//     renders at the setting's size); delivered in 16 KiB pieces, one piece per poll, each two
+//     neighbouring pieces second first (SetDeliveryPacing); save media 0 (the card), so a
+//     delivered picture stays on the camera unless the program asks for the camera's memory;
+//   - every command stays pending through 2 polls (which answer 1, "pending") and completes at
+//     the third commandPollAsync after it (SetPendingPolls); its results (a value read, a table,
+//     a set taking hold, a process started) appear only then. A command that fails in its call
+//     completes inside the call, with its error, before returning it. Reads of the live-view
+//     image complete at the first poll (the body hands out a frame it already holds);
 //   - the value lists and current values listed in the table at the end of this file.
+// A test that needs the old kindness asks for it: SetPendingPolls(0) completes every command at
+// the first poll, SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0) inside the
+// call, SetDeliveryPacing(0, 0) delivers in one go and in order, SetRemoveObject(1) lets every
+// delivered picture go whatever the save media.
 // Without Reset() the module starts as a person running the program by hand gets it: realistic
-// delays, a real clock, full-size pictures, and the VENDRASKO_NIKON_* environment variables.
+// delays, a real clock, full-size pictures in 1 MiB pieces in order (one per poll), 2 pending
+// polls per command, and the VENDRASKO_NIKON_* environment variables.
 //
 // Objects are addressed by kind (the MaidObjectType values: 1 module, 2 source, 3 item, 4 data)
 // and id: the item id for items, the data kind (1, 4, 8) for data objects, ignored for the
@@ -43,12 +53,25 @@
 //     event 0 and followed by event 264. An item lists data objects 1 (image) and 8 (thumbnail);
 //     a movie item 4 (video) and 8.
 //   - capAcquire on data object 1 delivers the item's file through the data callback in pieces
-//     (MaidFileInfo, kind 0x11), calls the progress callback with bytes done and total, then
-//     completes. With removeObject true the item leaves the camera's list once delivered; its
-//     open records stay valid until closed. A data callback answer other than 0 ends the delivery:
-//     the acquire completes with that answer.
+//     (MaidFileInfo, kind 0x11; `start` tells where a piece belongs, as pieces may come out of
+//     order), calls the progress callback with bytes done and total after each, then completes.
+//     The pieces say removeObject true when the save media is the camera's memory (1): the item
+//     then leaves the camera when the acquire completes. On the card (0) or on both (2) it stays.
+//     A data callback answer other than 0 ends the delivery: the acquire completes with that
+//     answer and the item stays.
+//   - Removal is announced at the next poll: an item leaving the camera (delivered, or removed
+//     with kNkMAIDCapability_Remove) sends event 1 (child removed) to its open item record for
+//     each of its open data objects (data: the kind), then to the source (data: the item id); a
+//     camera detached while its source is open sends event 1 to the module (data: source id).
+//     Open records of what was removed stay valid until closed.
 //   - Stopping a movie (capMovieRecord 0) creates the movie item and sends the source event 0,
 //     then 265 (data: item id), then 277.
+//   - capMovieData reads are checked: commandGet needs kind 0 and gives the total size;
+//     commandGetArray needs kind 2, an offset where the previous piece ended (a read that skips
+//     or rereads is refused, -122) and a buffer (dataSize) that holds the camera's piece of
+//     5 MiB or the rest of the movie (else -125); dataSize 0 ends the transfer and a new one
+//     starts at offset 0. Each piece reports progress (commandGetArray, capMovieData, bytes read,
+//     total) to the movie data object's progress callback when it completes.
 //   - Errors: an unknown or closed object record -120, a data type the capability does not take
 //     -123, a null data pointer -121, a buffer smaller than the module must fill -125, a table
 //     read whose count differs from the table's -124, a capability the object lacks or an
@@ -82,6 +105,14 @@ enum MaidSimCompletionMode : std::int32_t {
   maidsimCompleteAfterPolls = 1,  // inside the n-th commandPollAsync after the command (n >= 1)
   maidsimCompleteNever = 2,       // never; the command stays pending
   maidsimCompletePollError = 3,   // never; while it is pending every poll answers SetPollError's code
+  maidsimCompleteLateFailure = 4, // inside the n-th poll, with an error (SetLateFailure) and no result
+};
+
+// capSaveMedia values: where the camera keeps a picture.
+enum MaidSimSaveMedia : std::uint32_t {
+  maidsimSaveToCard = 0,    // kept after delivery
+  maidsimSaveToMemory = 1,  // delivered, then gone from the camera
+  maidsimSaveToBoth = 2,    // delivered, and kept on the card
 };
 
 // Live view header values that replace the camera's own in every following image.
@@ -154,9 +185,18 @@ MAIDSIM_EXPORT std::int32_t MaidSim_SetAFModeValues(const std::uint32_t* values,
 
 // --- Commands ---------------------------------------------------------------------------------
 // How commands complete. `command`/`capability` may be MAIDSIM_ANY; the most specific rule set
-// last wins. commandOpen and commandPollAsync are always synchronous.
+// last wins. commandOpen and commandPollAsync are always synchronous. A late failure set here
+// completes with -121.
 MAIDSIM_EXPORT void MaidSim_SetCompletion(std::uint32_t command, std::uint32_t capability,
                                           std::int32_t mode, std::uint32_t polls);
+// A late failure: matching commands are accepted in their call, then complete with `result` at the
+// `polls`-th poll (at least 1), their results never appearing; work they started (a delivery)
+// stops there, having done what it did by then.
+MAIDSIM_EXPORT void MaidSim_SetLateFailure(std::uint32_t command, std::uint32_t capability, std::uint32_t polls,
+                                           std::int32_t result);
+// Commands without a rule of their own answer "pending" at this many polls and complete at the
+// next (Reset and hand run: 2; 0 completes at the first poll).
+MAIDSIM_EXPORT void MaidSim_SetPendingPolls(std::uint32_t polls);
 MAIDSIM_EXPORT void MaidSim_SetPollError(std::int32_t result);  // for maidsimCompletePollError; Reset: -121
 // The next `times` matching calls (0: every call until Reset) answer `result` without acting.
 // `command` may be commandPollAsync; `capability` may be MAIDSIM_ANY.
@@ -174,8 +214,13 @@ MAIDSIM_EXPORT void MaidSim_SetPictureSize(std::uint32_t width, std::uint32_t he
 // Every following picture file is exactly these bytes (copied); null restores rendered pictures.
 MAIDSIM_EXPORT void MaidSim_SetPictureBytes(const void* bytes, std::uint32_t size);
 MAIDSIM_EXPORT void MaidSim_SetDeliveryPieceSize(std::uint32_t bytes);  // at least 1
+// Pieces a delivery hands out per poll (0: all at once) and whether each two neighbouring pieces
+// of a file or of line data come second first. Reset: 1 and swapped; hand run: 1 and in order.
+MAIDSIM_EXPORT void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t swapNeighbours);
 MAIDSIM_EXPORT void MaidSim_SetFileKind(std::uint32_t kind);            // MaidFileInfo.kind; 0: natural
 MAIDSIM_EXPORT void MaidSim_SetFileDataType(std::uint32_t fileDataType);  // 0: natural (1 JPEG, 4 NEF)
+// 1: every delivered picture leaves the camera, 0: every one stays, -1 (Reset): as the save
+// media says.
 MAIDSIM_EXPORT void MaidSim_SetRemoveObject(std::int32_t remove);
 // Extra deliveries in the same acquire, after the file: a thumbnail file (kind 0x18, JPEG) and
 // the picture as line data (MaidImageInfo, kind 0x1, RGB rows in pieces of the piece size).
@@ -183,12 +228,20 @@ MAIDSIM_EXPORT void MaidSim_SetThumbnailDelivery(std::int32_t on);
 MAIDSIM_EXPORT void MaidSim_SetLineDataDelivery(std::int32_t on);
 // The next acquire stops after `afterPieces` pieces and completes with `result`.
 MAIDSIM_EXPORT void MaidSim_FailDelivery(std::uint32_t afterPieces, std::int32_t result);
+// The next acquire stops after `afterPieces` pieces and never completes.
+MAIDSIM_EXPORT void MaidSim_StallDelivery(std::uint32_t afterPieces);
 // The last file delivered completely: its size, and a copy of up to `size` bytes into `buffer`.
 MAIDSIM_EXPORT std::uint32_t MaidSim_LastDeliveredSize(void);
 MAIDSIM_EXPORT std::uint32_t MaidSim_CopyLastDelivered(void* buffer, std::uint32_t size);
 // Items on the camera (not yet removed), oldest first.
 MAIDSIM_EXPORT std::uint32_t MaidSim_ItemCount(void);
 MAIDSIM_EXPORT std::uint32_t MaidSim_ItemId(std::uint32_t index);
+// The last 8 items the camera made since Reset (pictures and movies, removed or not), oldest
+// first, and the bytes of any of them: its size, and a copy of up to `size` bytes from `offset`.
+MAIDSIM_EXPORT std::uint32_t MaidSim_MadeItemCount(void);
+MAIDSIM_EXPORT std::uint32_t MaidSim_MadeItemId(std::uint32_t index);
+MAIDSIM_EXPORT std::uint32_t MaidSim_ItemSize(std::uint32_t id);
+MAIDSIM_EXPORT std::uint32_t MaidSim_CopyItem(std::uint32_t id, std::uint32_t offset, void* buffer, std::uint32_t size);
 
 // --- Live view and movie ------------------------------------------------------------------
 MAIDSIM_EXPORT void MaidSim_SetLiveViewHeader(const MaidSimLiveViewHeader* header);  // null: natural
@@ -197,9 +250,12 @@ MAIDSIM_EXPORT void MaidSim_SetLiveViewImageSize(std::uint32_t bytes);   // cut 
 // The next movie's content: `bytes` bytes of a pattern (byte i is (i * 7 + i / 65536) & 0xFF)
 // instead of the recorded .mov; 0 restores recorded movies.
 MAIDSIM_EXPORT void MaidSim_SetMovieSize(std::uint32_t bytes);
-// Pieces of at most `maxPiece` bytes (0: as many as the caller's dataSize allows); after
-// `stallAfter` pieces every piece is of length 0 (MAIDSIM_ANY: never).
+// Pieces of `maxPiece` bytes (0: the camera's own 5 MiB); after `stallAfter` pieces every piece
+// is of length 0 (MAIDSIM_ANY: never).
 MAIDSIM_EXPORT void MaidSim_SetMoviePieces(std::uint32_t maxPiece, std::uint32_t stallAfter);
+// The read after `afterPieces` pieces of the next movie transfer is accepted and then completes
+// with `result`, delivering nothing.
+MAIDSIM_EXPORT void MaidSim_FailMovieRead(std::uint32_t afterPieces, std::int32_t result);
 MAIDSIM_EXPORT std::uint32_t MaidSim_MovieSize(void);  // the last movie recorded
 MAIDSIM_EXPORT std::uint32_t MaidSim_CopyMovie(std::uint32_t offset, void* buffer, std::uint32_t size);
 
@@ -232,12 +288,15 @@ MAIDSIM_EXPORT void MaidSim_ClearRecords(void);  // forgets set, start and remov
   X(Reset) X(SetTiming) X(UseRealClock) X(AdvanceClock) X(SetCameraPresent) X(SetSourceId)       \
   X(SetAnnounceSource) X(SetCameraType) X(SetCameraName) X(RemoveCapability) X(SetCapabilityType) \
   X(DropCapabilityOperations) X(FailNextTableRead) X(SetValue) X(GetValue) X(SetTextList)         \
-  X(GetTextList) X(SetAFModeValues) X(SetCompletion) X(SetPollError) X(FailCommand) X(FailCommandOn) \
+  X(GetTextList) X(SetAFModeValues) X(SetCompletion) X(SetLateFailure) X(SetPendingPolls)         \
+  X(SetPollError) X(FailCommand) X(FailCommandOn)                                                 \
   X(SetFilesPerShot) X(SetItemsAppear) X(SetItemDataTypes) X(SetPictureSize) X(SetPictureBytes)   \
-  X(SetDeliveryPieceSize) X(SetFileKind) X(SetFileDataType) X(SetRemoveObject)                    \
-  X(SetThumbnailDelivery) X(SetLineDataDelivery) X(FailDelivery) X(LastDeliveredSize)             \
-  X(CopyLastDelivered) X(ItemCount) X(ItemId) X(SetLiveViewHeader) X(SetLiveViewHeaderSize)       \
-  X(SetLiveViewImageSize) X(SetMovieSize) X(SetMoviePieces) X(MovieSize) X(CopyMovie)             \
+  X(SetDeliveryPieceSize) X(SetDeliveryPacing) X(SetFileKind) X(SetFileDataType) X(SetRemoveObject) \
+  X(SetThumbnailDelivery) X(SetLineDataDelivery) X(FailDelivery) X(StallDelivery)                 \
+  X(LastDeliveredSize) X(CopyLastDelivered) X(ItemCount) X(ItemId) X(MadeItemCount) X(MadeItemId) \
+  X(ItemSize) X(CopyItem) X(SetLiveViewHeader) X(SetLiveViewHeaderSize)                          \
+  X(SetLiveViewImageSize) X(SetMovieSize) X(SetMoviePieces) X(FailMovieRead) X(MovieSize)         \
+  X(CopyMovie)                                                                                    \
   X(QueueEvent) X(QueueUserRequest) X(LastUserRequestAnswer) X(SetRecordCount) X(GetSetRecord)    \
   X(StartRecordCount) X(GetStartRecord) X(RemovedItemCount) X(RemovedItem) X(GetCallback)         \
   X(OpenObjectCount) X(ClearRecords)

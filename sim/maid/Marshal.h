@@ -1,10 +1,12 @@
 // Reading what a caller passed and filling what it handed over, checked against the data type
 // and the room the caller's record declares: a wrong type, a null pointer or too little room is a
-// negative result, never a write out of bounds.
+// negative result of the call, never a write out of bounds. What a get hands back is written when
+// the command completes, not inside the call.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "maid/Module.h"
 
@@ -27,9 +29,9 @@ Outcome putUnsigned(const Call& call, std::uint32_t value);  // typeUnsignedRef
 Outcome putInteger(const Call& call, std::int32_t value);    // typeIntegerRef
 Outcome putText(const Call& call, const std::string& text);  // typeTextRef, 256 characters with the NUL
 Outcome putEnum(const Call& call, const EnumShape& shape);   // typeEnumRef: everything but the elements
-// typeEnumRef: the elements into the caller's buffer, which must hold `size` bytes by the
-// record's own elements and elementSize.
-Outcome putEnumElements(const Call& call, const EnumShape& shape, const void* bytes, std::size_t size);
+// typeEnumRef: the elements into the caller's buffer, which must hold all of `bytes` by the
+// record's own elements and elementSize (checked in the call and again at completion).
+Outcome putEnumElements(const Call& call, const EnumShape& shape, std::vector<std::uint8_t> bytes);
 
 // A value to set: the result is negative when the call carries none.
 struct Taken {
@@ -40,6 +42,16 @@ Taken takeUnsigned(const Call& call);  // typeUnsigned
 Taken takeIndex(const Call& call);     // typeUnsigned, or typeEnumRef's value field
 
 Outcome fail(std::int32_t result);
+// Accepted, with nothing to do at completion.
 Outcome done();
+// Accepted; `effect` runs when the command completes.
+Outcome later(Effect effect);
+
+// The bytes of `count` values, for putEnumElements.
+template <typename T>
+std::vector<std::uint8_t> bytesOf(const T* values, std::size_t count) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(values);
+  return std::vector<std::uint8_t>(first, first + count * sizeof(T));
+}
 
 }  // namespace maid_sim

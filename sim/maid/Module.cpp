@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "maid/Handlers.h"
+#include "maid/Marshal.h"
 
 namespace maid_sim {
 namespace {
@@ -122,9 +123,9 @@ std::int32_t Module::entryPoint(const Call& call) {
       complete(call, result);
       return result;
     }
-    case commandCapabilityCount: return finish(call, {capabilityCount(call, *object), nullptr});
-    case commandCapabilityTable: return finish(call, {capabilityTable(call, *object), nullptr});
-    case commandListChildren: return finish(call, {listChildren(*object), nullptr});
+    case commandCapabilityCount: return finish(call, capabilityCount(call));
+    case commandCapabilityTable: return finish(call, capabilityTable(call, *object));
+    case commandListChildren: return finish(call, listChildren());
     case commandGet:
     case commandGetArray:
       return finish(call, capabilityCommand(call, *object));
@@ -154,17 +155,26 @@ void Module::complete(const Call& call, std::int32_t result) {
   call.completion(call.object, call.command, call.param, call.dataType, call.data, call.completionRef, result);
 }
 
+CompletionRule Module::completionFor(const Call& call) const {
+  if (auto rule = faults.completionFor(call.command, call.param)) return *rule;
+  // A body hands out the live-view frame it already holds: its read completes at the first
+  // poll, or live view could never keep up with the camera's frame rate.
+  if (call.param == capLiveViewImage) return {maidsimCompleteAfterPolls, 1, resultNoError};
+  return {maidsimCompleteAfterPolls, settings.pendingPolls + 1, resultNoError};
+}
+
 std::int32_t Module::finish(const Call& call, Outcome outcome) {
   // A command that fails completes at once, so that nobody waits for it.
   if (outcome.result < 0) {
     complete(call, outcome.result);
     return outcome.result;
   }
-  const CompletionRule rule = faults.completionFor(call.command, call.param);
+  const CompletionRule rule = completionFor(call);
   const std::uint64_t id = nextJobId_++;
   Job& job = jobs_[id];
   job.call = call;
   job.work = std::move(outcome.work);
+  job.effect = std::move(outcome.effect);
   job.rule = rule;
   job.result = outcome.result;
   job.workDone = job.work == nullptr;
@@ -172,12 +182,26 @@ std::int32_t Module::finish(const Call& call, Outcome outcome) {
 
   if (!job.workDone) runWork(id, WorkSteps::toEnd);
   deliverEvents(EventsDue::immediate);
-  auto found = jobs_.find(id);
-  if (found == jobs_.end()) return outcome.result;  // its object was closed under it
-  const std::int32_t result = found->second.result;
-  jobs_.erase(found);
-  complete(call, result);
+  // Work that stalled leaves the command pending for good.
+  if (auto found = jobs_.find(id); found != jobs_.end() && found->second.workDone) completeJob(id);
   return outcome.result;
+}
+
+void Module::completeJob(std::uint64_t jobId) {
+  auto found = jobs_.find(jobId);
+  if (found == jobs_.end()) return;  // its object was closed under it
+  Job job = std::move(found->second);
+  jobs_.erase(found);
+  std::int32_t result = job.result;
+  if (job.rule.mode == maidsimCompleteLateFailure) {
+    result = job.rule.result;
+  } else if (result == resultNoError && job.effect) {
+    OpenObject* object = tree.find(job.call.object);
+    if (object == nullptr) return;
+    result = job.effect(*this, *object);
+  }
+  deliverEvents(EventsDue::immediate);
+  complete(job.call, result);
 }
 
 void Module::startBackgroundWork(MaidObject* owner, std::unique_ptr<Work> work) {
@@ -203,15 +227,22 @@ std::int32_t Module::poll() {
       found = jobs_.find(id);
       if (found == jobs_.end()) continue;
     }
-    Job& job = found->second;
-    if (job.rule.mode == maidsimCompletePollError) failPoll = true;
-    if (!job.workDone || job.rule.mode != maidsimCompleteAfterPolls || job.pollsSeen < job.rule.polls) continue;
-    const Call call = job.call;
-    const std::int32_t result = job.result;
-    jobs_.erase(found);
-    complete(call, result);
+    const Job& job = found->second;
+    const bool due = job.pollsSeen >= job.rule.polls;
+    switch (job.rule.mode) {
+      case maidsimCompleteAfterPolls:
+        if (due && job.workDone) completeJob(id);
+        break;
+      // Whatever its work had done by then, the command ends with the error.
+      case maidsimCompleteLateFailure:
+        if (due) completeJob(id);
+        break;
+      case maidsimCompletePollError: failPoll = true; break;
+      default: break;
+    }
   }
-  return failPoll ? faults.pollError : resultNoError;
+  if (failPoll) return faults.pollError;
+  return jobs_.empty() ? resultNoError : resultPending;
 }
 
 void Module::runWork(std::uint64_t id, WorkSteps steps) {
@@ -234,7 +265,7 @@ void Module::runWork(std::uint64_t id, WorkSteps steps) {
       job.result = step.result;
       return;
     }
-    if (steps == WorkSteps::one) return;
+    if (steps == WorkSteps::one || step.stalled) return;
     if (step.waitUntil) waitUntil(*step.waitUntil);
   }
 }
@@ -368,11 +399,40 @@ std::int32_t Module::close(const Call& call, OpenObject& object) {
   return resultNoError;
 }
 
-std::int32_t Module::listChildren(OpenObject& object) {
-  for (std::uint32_t child : childrenOf(object)) {
-    if (tree.findChild(object.record, child) == nullptr) raise(object.record, eventAddChild, child);
+Outcome Module::listChildren() {
+  return later([](Module& module, OpenObject& object) -> std::int32_t {
+    for (std::uint32_t child : module.childrenOf(object)) {
+      if (module.tree.findChild(object.record, child) == nullptr) module.raise(object.record, eventAddChild, child);
+    }
+    return resultNoError;
+  });
+}
+
+bool Module::removesDelivered() const {
+  if (faults.removeObject) return *faults.removeObject;
+  return settings.saveMedia == maidsimSaveToMemory;
+}
+
+bool Module::removeItem(std::uint32_t id) {
+  if (!items.remove(id)) return false;
+  if (const OpenObject* item = tree.find(objectItem, id)) {
+    for (std::uint32_t kind : {dataKindImage, dataKindVideo, dataKindThumbnail}) {
+      if (tree.findChild(item->record, kind) != nullptr) {
+        queueForPoll(item->record, eventRemoveChild, kind, Filter::asQueued);
+      }
+    }
   }
-  return resultNoError;
+  if (const OpenObject* source = openSource()) queueForPoll(source->record, eventRemoveChild, id, Filter::asQueued);
+  return true;
+}
+
+void Module::setCameraPresent(bool present) {
+  const OpenObject* source = openSource();
+  const OpenObject* module = tree.find(objectModule, MAIDSIM_ANY);
+  if (!present && settings.present && source != nullptr && module != nullptr) {
+    queueForPoll(module->record, eventRemoveChild, source->id, Filter::asQueued);
+  }
+  settings.present = present;
 }
 
 TableContext Module::tableContext(const OpenObject& object) const {
@@ -383,33 +443,41 @@ void Module::sourceTableChanged(std::uint32_t event) {
   if (const OpenObject* source = openSource()) raise(source->record, event, 0);
 }
 
-std::int32_t Module::capabilityCount(const Call& call, OpenObject& object) {
-  if (call.dataType != typeUnsignedRef) return resultUnexpectedDataType;
-  if (call.data == 0) return resultUnexpectedError;
-  *call.pointer<std::uint32_t>() =
-      static_cast<std::uint32_t>(maid_sim::capabilityTable(tableContext(object), faults.table(object.type)).size());
-  return resultNoError;
+Outcome Module::capabilityCount(const Call& call) {
+  if (call.dataType != typeUnsignedRef) return fail(resultUnexpectedDataType);
+  if (call.data == 0) return fail(resultUnexpectedError);
+  auto* count = call.pointer<std::uint32_t>();
+  return later([count](Module& module, OpenObject& object) -> std::int32_t {
+    *count = static_cast<std::uint32_t>(
+        maid_sim::capabilityTable(module.tableContext(object), module.faults.table(object.type)).size());
+    return resultNoError;
+  });
 }
 
-std::int32_t Module::capabilityTable(const Call& call, OpenObject& object) {
-  if (call.dataType != typeCapTableRef) return resultUnexpectedDataType;
+// The caller's table has room for `param` entries: a table of another size has changed since,
+// in the call or by its completion.
+Outcome Module::capabilityTable(const Call& call, OpenObject& object) {
+  if (call.dataType != typeCapTableRef) return fail(resultUnexpectedDataType);
   TableOverrides& overrides = faults.table(object.type);
   if (overrides.failTableReads > 0) {
     --overrides.failTableReads;
-    return resultCapTableChanged;
+    return fail(resultCapTableChanged);
   }
-  const auto table = maid_sim::capabilityTable(tableContext(object), overrides);
-  // The caller's table has room for `param` entries: a table of another size has changed since.
-  if (call.param != table.size()) return resultCapTableChanged;
-  if (table.empty()) return resultNoError;
-  if (call.data == 0) return resultUnexpectedError;
-  std::memcpy(call.pointer<MaidCapInfo>(), table.data(), table.size() * sizeof(MaidCapInfo));
-  return resultNoError;
+  const std::size_t room = call.param;
+  if (room != maid_sim::capabilityTable(tableContext(object), overrides).size()) return fail(resultCapTableChanged);
+  if (room > 0 && call.data == 0) return fail(resultUnexpectedError);
+  auto* out = call.pointer<MaidCapInfo>();
+  return later([out, room](Module& module, OpenObject& target) -> std::int32_t {
+    const auto table = maid_sim::capabilityTable(module.tableContext(target), module.faults.table(target.type));
+    if (table.size() != room) return resultCapTableChanged;
+    if (!table.empty()) std::memcpy(out, table.data(), table.size() * sizeof(MaidCapInfo));
+    return resultNoError;
+  });
 }
 
 Outcome Module::capabilityCommand(const Call& call, OpenObject& object) {
   const auto entry = capabilityEntry(tableContext(object), faults.table(object.type), call.param);
-  if (!entry || (entry->operations & operationFor(call.command)) == 0) return {resultNotSupported, nullptr};
+  if (!entry || (entry->operations & operationFor(call.command)) == 0) return fail(resultNotSupported);
   const CapabilityHandlers* handlers = findHandlers(call.param);
   Handler handler = nullptr;
   if (handlers != nullptr) {
@@ -421,7 +489,7 @@ Outcome Module::capabilityCommand(const Call& call, OpenObject& object) {
       default: break;
     }
   }
-  if (handler == nullptr) return {resultNotSupported, nullptr};
+  if (handler == nullptr) return fail(resultNotSupported);
   return handler(*this, object, call);
 }
 

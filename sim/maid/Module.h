@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,15 +52,22 @@ class Work {
     bool done = false;
     std::int32_t result = resultNoError;      // the completion's result once done
     std::optional<std::uint64_t> waitUntil;  // not done: nothing happens before this clock time
+    bool stalled = false;                    // not done, and nothing more will happen
   };
   virtual ~Work() = default;
   virtual Step step(Module& module) = 0;
 };
 
-// What a capability handler answers: a result, and maybe work left for later polls.
+// What a command does the moment it completes, as its caller sees it (a value written into the
+// caller's record, a setting taking hold); returns the completion's result.
+using Effect = std::function<std::int32_t(Module& module, OpenObject& object)>;
+
+// What a capability handler answers: the call's result (a refusal when negative), maybe work left
+// for later polls, and the effect that waits for the completion.
 struct Outcome {
   std::int32_t result = resultNoError;
   std::unique_ptr<Work> work;
+  Effect effect;
 };
 
 class Module {
@@ -95,6 +103,14 @@ class Module {
   void startBackgroundWork(MaidObject* owner, std::unique_ptr<Work> work);
   // Creates the items of one shot, announcing each to the open source.
   void takePicture();
+  // Takes an item off the camera. At the next poll the item's open record hears that its open
+  // data objects are gone, then the source that the item is. False when it was not there.
+  bool removeItem(std::uint32_t id);
+  // Whether an image delivered whole leaves the camera: the save media says so (the camera's
+  // memory, not the card) unless a test decided.
+  bool removesDelivered() const;
+  // Attaching or detaching the camera; an open source hears at the next poll that it is gone.
+  void setCameraPresent(bool present);
   void setClock(bool real);
   void advanceClock(std::uint64_t micros);
   std::uint64_t random(std::uint64_t bound);
@@ -126,6 +142,7 @@ class Module {
   struct Job {
     Call call;
     std::unique_ptr<Work> work;
+    Effect effect;
     CompletionRule rule;
     std::uint32_t pollsSeen = 0;
     bool workDone = false;
@@ -138,13 +155,17 @@ class Module {
   std::int32_t dispatch(const Call& call, OpenObject* object, bool& completed);
   std::int32_t open(const Call& call);
   std::int32_t close(const Call& call, OpenObject& object);
-  std::int32_t capabilityCount(const Call& call, OpenObject& object);
-  std::int32_t capabilityTable(const Call& call, OpenObject& object);
-  std::int32_t listChildren(OpenObject& object);
   Outcome capabilityCommand(const Call& call, OpenObject& object);
+  Outcome capabilityCount(const Call& call);
+  Outcome capabilityTable(const Call& call, OpenObject& object);
+  Outcome listChildren();
   void recordCommand(const Call& call, const OpenObject& object, std::int32_t result);
   // Runs the command's completion now, or leaves a job for the polls.
   std::int32_t finish(const Call& call, Outcome outcome);
+  // The rule of the call, or the default: complete after the pending polls.
+  CompletionRule completionFor(const Call& call) const;
+  // Ends a job: its effect (unless it failed), the events that raised, then its completion.
+  void completeJob(std::uint64_t jobId);
   std::int32_t poll();
   // Events waiting for a poll go out only from a poll; the others at the next chance.
   enum class EventsDue { immediate, withPolled };

@@ -25,7 +25,7 @@ Outcome getTextList(Module& module, OpenObject&, const Call& call) {
 Outcome getTextListArray(Module& module, OpenObject&, const Call& call) {
   const TextList* list = textList(module, call.param);
   if (list == nullptr) return fail(resultNotSupported);
-  return putEnumElements(call, textShape(*list), list->packed.data(), list->packed.size());
+  return putEnumElements(call, textShape(*list), bytesOf(list->packed.data(), list->packed.size()));
 }
 
 Outcome setTextList(Module& module, OpenObject&, const Call& call) {
@@ -34,8 +34,13 @@ Outcome setTextList(Module& module, OpenObject&, const Call& call) {
   const Taken taken = takeIndex(call);
   if (taken.result != resultNoError) return fail(taken.result);
   if (taken.value >= list->count()) return fail(resultValueOutOfBounds);
-  list->current = taken.value;
-  return done();
+  return later([capability = call.param, index = taken.value](Module& module, OpenObject&) -> std::int32_t {
+    // The list may have been replaced since the call.
+    TextList* current = textList(module, capability);
+    if (current == nullptr || index >= current->count()) return resultValueOutOfBounds;
+    current->current = index;
+    return resultNoError;
+  });
 }
 
 EnumShape afModeShape(const Settings& settings) {
@@ -46,15 +51,18 @@ Outcome getAFMode(Module& module, OpenObject&, const Call& call) { return putEnu
 
 Outcome getAFModeArray(Module& module, OpenObject&, const Call& call) {
   const auto& values = module.settings.afModes;
-  return putEnumElements(call, afModeShape(module.settings), values.data(), values.size() * sizeof(std::uint32_t));
+  return putEnumElements(call, afModeShape(module.settings), bytesOf(values.data(), values.size()));
 }
 
 Outcome setAFMode(Module& module, OpenObject&, const Call& call) {
   const Taken taken = takeIndex(call);
   if (taken.result != resultNoError) return fail(taken.result);
   if (taken.value >= module.settings.afModes.size()) return fail(resultValueOutOfBounds);
-  module.settings.afModeIndex = taken.value;
-  return done();
+  return later([index = taken.value](Module& m, OpenObject&) -> std::int32_t {
+    if (index >= m.settings.afModes.size()) return resultValueOutOfBounds;
+    m.settings.afModeIndex = index;
+    return resultNoError;
+  });
 }
 
 // Unsigned settings with values 0 to `highest`.
@@ -79,8 +87,11 @@ Outcome setUnsignedSetting(Module& module, OpenObject&, const Call& call) {
   const Taken taken = takeUnsigned(call);
   if (taken.result != resultNoError) return fail(taken.result);
   if (taken.value > highest) return fail(resultValueOutOfBounds);
-  *value = taken.value;
-  return done();
+  return later([capability = call.param, chosen = taken.value](Module& m, OpenObject&) -> std::int32_t {
+    std::uint32_t unused = 0;
+    *unsignedSetting(m, capability, unused) = chosen;
+    return resultNoError;
+  });
 }
 
 Outcome getBatteryLevel(Module& module, OpenObject&, const Call& call) {

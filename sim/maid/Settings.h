@@ -45,7 +45,14 @@ struct Settings {
   // 0 x 0: the image size setting's own size.
   std::uint32_t pictureWidth = 0;
   std::uint32_t pictureHeight = 0;
+  // Deliveries: bytes per piece, pieces per poll (0: all at once), and whether neighbouring
+  // pieces come second first (their start fields tell where they belong).
   std::uint32_t pieceSize = 1u << 20;
+  std::uint32_t piecesPerPoll = 1;
+  bool piecesSwapped = false;
+
+  // Polls that answer "pending" before a command without a rule of its own completes.
+  std::uint32_t pendingPolls = 2;
 
   Timing timing;
   bool realClock = false;

@@ -17,23 +17,26 @@ MaidCallback* callbackSlot(OpenObject& object, std::uint32_t capability) {
   }
 }
 
-Outcome setCallback(Module& module, OpenObject& object, const Call& call) {
-  MaidCallback* slot = callbackSlot(object, call.param);
-  if (slot == nullptr) return fail(resultNotSupported);
-  if (call.dataType == typeNone) {
-    *slot = MaidCallback{};
-    return done();
+Outcome setCallback(Module&, OpenObject& object, const Call& call) {
+  if (callbackSlot(object, call.param) == nullptr) return fail(resultNotSupported);
+  MaidCallback callback{};
+  if (call.dataType != typeNone) {
+    if (call.dataType != typeCallbackRef) return fail(resultUnexpectedDataType);
+    if (call.data == 0) return fail(resultUnexpectedError);
+    callback = *call.pointer<MaidCallback>();
   }
-  if (call.dataType != typeCallbackRef) return fail(resultUnexpectedDataType);
-  if (call.data == 0) return fail(resultUnexpectedError);
-  const bool first = slot->proc == nullptr;
-  *slot = *call.pointer<MaidCallback>();
-  // A camera already attached is announced once the module can tell someone.
-  if (first && call.param == capEventCallback && object.type == objectModule && module.settings.present &&
-      module.settings.announceSource) {
-    module.queueForPoll(object.record, eventAddChild, module.settings.sourceId, Module::Filter::unlessChildOpen);
-  }
-  return done();
+  const std::uint32_t capability = call.param;
+  return later([capability, callback](Module& module, OpenObject& target) -> std::int32_t {
+    MaidCallback* slot = callbackSlot(target, capability);
+    const bool first = slot->proc == nullptr;
+    *slot = callback;
+    // A camera already attached is announced once the module can tell someone.
+    if (first && callback.proc != nullptr && capability == capEventCallback && target.type == objectModule &&
+        module.settings.present && module.settings.announceSource) {
+      module.queueForPoll(target.record, eventAddChild, module.settings.sourceId, Module::Filter::unlessChildOpen);
+    }
+    return resultNoError;
+  });
 }
 
 EnumShape childrenShape(std::uint32_t count) { return {kArrayOfUnsigned, count, 0, 0, 4}; }
@@ -44,8 +47,8 @@ Outcome getChildren(Module& module, OpenObject& object, const Call& call) {
 
 Outcome getChildrenArray(Module& module, OpenObject& object, const Call& call) {
   const std::vector<std::uint32_t> children = module.childrenOf(object);
-  return putEnumElements(call, childrenShape(static_cast<std::uint32_t>(children.size())), children.data(),
-                         children.size() * sizeof(std::uint32_t));
+  return putEnumElements(call, childrenShape(static_cast<std::uint32_t>(children.size())),
+                         bytesOf(children.data(), children.size()));
 }
 
 Outcome getName(Module& module, OpenObject& object, const Call& call) {
@@ -64,11 +67,13 @@ Outcome getModuleMode(Module& module, OpenObject&, const Call& call) {
   return putUnsigned(call, module.settings.moduleMode);
 }
 
-Outcome setModuleMode(Module& module, OpenObject&, const Call& call) {
+Outcome setModuleMode(Module&, OpenObject&, const Call& call) {
   const Taken taken = takeUnsigned(call);
   if (taken.result != resultNoError) return fail(taken.result);
-  module.settings.moduleMode = taken.value;
-  return done();
+  return later([mode = taken.value](Module& module, OpenObject&) -> std::int32_t {
+    module.settings.moduleMode = mode;
+    return resultNoError;
+  });
 }
 
 constexpr CapabilityHandlers kHandlers[] = {

@@ -45,16 +45,21 @@ void deliverFromMemory(EdsStreamRef stream) {
   deliveredStream = stream;
 }
 
-// Closes the library's file and gives it its name once it is on the disk with the item's size.
-// The name taken (the camera's, or a numbered variant when that is taken) goes into `nameTaken`.
-bool keepFile(SafeFile& file, EdsStreamRef& stream, EdsUInt64 size, const char* name,
-              char (&nameTaken)[sizeof fname]) {
-  EdsRelease(stream);
-  stream = nullptr;
+// Gives a whole file of `size` bytes its name (the camera's, or a numbered variant when that is
+// taken), which goes into `nameTaken`.
+bool nameFile(SafeFile& file, EdsUInt64 size, const char* name, char (&nameTaken)[sizeof fname]) {
   std::string finalName;
   if (!file.finish(size, nameOrNumberedVariant(name), finalName)) return false;
   copyText(nameTaken, finalName.c_str(), finalName.size() + 1);
   return true;
+}
+
+// Closes the library's file and names it once it is on the disk with the item's size.
+bool keepFile(SafeFile& file, EdsStreamRef& stream, EdsUInt64 size, const char* name,
+              char (&nameTaken)[sizeof fname]) {
+  EdsRelease(stream);
+  stream = nullptr;
+  return nameFile(file, size, name, nameTaken);
 }
 
 // A late picture downloaded for the window also goes to the disk: the window shows the waiting
@@ -65,12 +70,7 @@ bool keepMemoryCopy(EdsStreamRef stream, const char* name, char (&nameTaken)[siz
   if (EdsGetPointer(stream, &pointer) != kEdsOk || EdsGetLength(stream, &length) != kEdsOk) return false;
   if (pointer == nullptr && length != 0) return false;
   SafeFile file;
-  std::string finalName;
-  if (!file.begin() || !file.write(pointer, length) || !file.finish(length, nameOrNumberedVariant(name), finalName)) {
-    return false;
-  }
-  copyText(nameTaken, finalName.c_str(), finalName.size() + 1);
-  return true;
+  return file.begin() && file.write(pointer, length) && nameFile(file, length, name, nameTaken);
 }
 
 void recordSavedName() {

@@ -9,6 +9,7 @@
 
 #include "nikon/MaidTree.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/StagedData.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -26,23 +27,32 @@ std::int32_t callEntryPoint(MaidObject* object, std::uint32_t command, std::uint
   return maidEntryPoint(object, command, param, dataType, data, completion, reference);
 }
 
-CompletionRecord* newCompletionRecord(std::int32_t* counter, DeliveryRecord* delivery) {
+}  // namespace
+
+CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery) {
   auto* record = static_cast<CompletionRecord*>(std::malloc(sizeof(CompletionRecord)));
   if (record == nullptr) return nullptr;
-  *record = CompletionRecord{counter, 0, delivery};
+  *record = CompletionRecord{counter, 0, delivery, finalResult};
   return record;
 }
 
-}  // namespace
+bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult) {
+  return (callResult == resultNoError || callResult == resultPending) && finalResult < 0;
+}
 
 bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child) {
   return callEntryPoint(parent, commandOpen, childId, typeObjectRef, asParam(child), nullptr, nullptr) == resultNoError;
 }
 
-bool pollAsync(MaidObject* object) {
-  const std::int32_t result = callEntryPoint(object, commandPollAsync, 0, typeNone, 0, nullptr, nullptr);
-  return result == resultNoError || result == resultPending;
-}
+namespace {
+
+std::int32_t poll(MaidObject* object) { return callEntryPoint(object, commandPollAsync, 0, typeNone, 0, nullptr, nullptr); }
+
+bool pollSucceeded(std::int32_t result) { return result == resultNoError || result == resultPending; }
+
+}  // namespace
+
+bool pollAsync(MaidObject* object) { return pollSucceeded(poll(object)); }
 
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
                           const std::uint32_t* progress) {
@@ -50,7 +60,10 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
   std::uint32_t progressSeen = progress != nullptr ? *progress : 0;
   while (*counter < target) {
     // The failing poll may still have delivered the completion.
-    if (!pollAsync(object)) return *counter >= target ? WaitEnd::completed : WaitEnd::pollFailed;
+    if (const std::int32_t polled = poll(object); !pollSucceeded(polled)) {
+      if (*counter >= target) return WaitEnd::completed;
+      return polled == resultMissingObject ? WaitEnd::objectGone : WaitEnd::pollFailed;
+    }
     if (*counter >= target) break;
     if (progress != nullptr && *progress != progressSeen) {
       progressSeen = *progress;
@@ -66,20 +79,32 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                          MaidParam data) {
   if (object == nullptr) return resultMissingObject;
+  StagedData staged(command, param, dataType, data);
+  if (!staged.ready()) return resultOutOfMemory;
   std::int32_t counter = 0;
-  CompletionRecord* record = newCompletionRecord(&counter, nullptr);
+  std::int32_t finalResult = resultNoError;
+  CompletionRecord* record = newCompletionRecord(&counter, &finalResult, nullptr);
   if (record == nullptr) return resultOutOfMemory;
-  const std::int32_t result = callEntryPoint(object, command, param, dataType, data, onCommandComplete, record);
+  const std::int32_t result =
+      callEntryPoint(object, command, param, dataType, staged.param(), onCommandComplete, record);
   // A refusal is known at once; a module that did not call back for it is not waited for.
   if (result < 0 && counter == 0) {
     abandonCompletion(record);
     return result;
   }
   const WaitEnd end = waitForCompletion(object, &counter, 1);
-  // A completion that comes after we stopped waiting must not write into this frame; the record
-  // stays with the module, which releases it through the callback.
-  if (end != WaitEnd::completed) abandonCompletion(record);
-  return end == WaitEnd::timedOut ? resultWaitAbandoned : result;
+  if (end != WaitEnd::completed) {
+    // A completion that comes after we stopped waiting must not write into this frame nor into
+    // the caller's data; both stay with the module, which releases the record through the
+    // callback.
+    abandonCompletion(record);
+    staged.keep();
+    return end == WaitEnd::objectGone ? resultMissingObject : resultWaitAbandoned;
+  }
+  // Accepted, then failed: nothing the command was to give or do has happened.
+  if (failedAtCompletion(result, finalResult)) return finalResult;
+  staged.deliver();
+  return result;
 }
 
 bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** table) {
@@ -140,7 +165,8 @@ bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletio
 bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   if (findCapability(record, capability) == nullptr) return false;
   std::int32_t counter = 0;
-  CompletionRecord* completion = newCompletionRecord(&counter, nullptr);
+  std::int32_t finalResult = resultNoError;
+  CompletionRecord* completion = newCompletionRecord(&counter, &finalResult, nullptr);
   if (completion == nullptr) return false;
   const std::int32_t result =
       callEntryPoint(record->object, commandStart, capability, typeNone, 0, onCommandComplete, completion);
@@ -150,7 +176,8 @@ bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   }
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
   if (end != WaitEnd::completed) abandonCompletion(completion);
-  return end != WaitEnd::timedOut;
+  // A failing poll ends the wait, and the process is taken to go on.
+  return end == WaitEnd::pollFailed || (end == WaitEnd::completed && finalResult >= 0);
 }
 
 bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {
@@ -179,6 +206,7 @@ void MAIDAPI onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t
   auto* record = static_cast<CompletionRecord*>(reference);
   if (record == nullptr) return;
   record->result = result;
+  if (record->finalResult != nullptr) *record->finalResult = result;
   if (record->counter != nullptr) ++*record->counter;
   if (command == commandStart && param == capAcquire && record->delivery != nullptr && fileto == 0) {
     std::printf("will not touch pfdeliver");
@@ -189,6 +217,7 @@ void MAIDAPI onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t
 
 void abandonCompletion(CompletionRecord* record) {
   record->counter = nullptr;
+  record->finalResult = nullptr;
   keepUntilModuleReleased(record, std::free);
 }
 

@@ -15,7 +15,14 @@ struct CompletionRecord {
   std::int32_t* counter;       // the waiting caller's counter; none once the caller gave up waiting
   std::int32_t result;         // written by the callback
   DeliveryRecord* delivery;    // the acquire's delivery record, else none
+  std::int32_t* finalResult;   // where the waiting caller learns the result; none once it gave up
 };
+
+// A completion record for a caller waiting on `counter` (both zero until the command completes);
+// none when memory runs out.
+CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery);
+// Whether a command the module accepted in its call failed when it completed.
+bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult);
 
 // How long the waits the module drives may last before they end as failures. The defaults are
 // generous; tests lower them. A wait that runs out ends as the failure its caller already
@@ -34,8 +41,9 @@ struct NikonWaitLimits {
   static inline std::uint32_t emptyMoviePieces = 1000;
 };
 
-// How a wait for a completion ended.
-enum class WaitEnd { completed, pollFailed, timedOut };
+// How a wait for a completion ended. A poll that does not know the object means it was closed
+// meanwhile (an event from the module): its commands went with it.
+enum class WaitEnd { completed, pollFailed, objectGone, timedOut };
 
 // What a call-and-wait reports when the command never completed within the limit.
 constexpr std::int32_t resultWaitAbandoned = resultUnexpectedError;
@@ -47,8 +55,11 @@ bool pollAsync(MaidObject* object);
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
                           const std::uint32_t* progress = nullptr);
 // Issues the command with onCommandComplete and waits for it; returns the command's own result,
-// or resultWaitAbandoned when it did not complete within the limit. A command refused in its
-// call is not waited for.
+// the completion's when the module accepted the command and then failed it, resultMissingObject
+// when its object was closed during the wait, or resultWaitAbandoned when it did not complete
+// within the limit or a failing poll ended the wait first (whatever it was to do is not known to
+// have happened). The module works on a copy of the data (StagedData), which reaches the caller
+// only when the command succeeded. A command refused in its call is not waited for.
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                          MaidParam data);
 
@@ -59,6 +70,8 @@ bool setCapability(MaidObject* object, std::uint32_t capability, std::uint32_t d
 bool listChildren(MaidObject* object);
 bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletionProc completion,
                      CompletionRecord* record, std::int32_t* result = nullptr);
+// Starts the process and waits for it; false when the module refuses it, fails it when it
+// completes, or it does not complete within the limit.
 bool startProcessAndWait(RefObj* record, std::uint32_t capability);
 
 // Reads an array capability (get for the size, then get-array into a new buffer in

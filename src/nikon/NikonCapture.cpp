@@ -68,12 +68,12 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
   if (delivery == nullptr) return false;
   delivery->itemId = itemId;
   std::int32_t counter = 0;
-  auto* completion = static_cast<CompletionRecord*>(std::malloc(sizeof(CompletionRecord)));
+  std::int32_t acquired = resultNoError;
+  CompletionRecord* completion = newCompletionRecord(&counter, &acquired, delivery);
   if (completion == nullptr) {
     releaseDeliveryRecord(delivery);
     return false;
   }
-  *completion = CompletionRecord{&counter, 0, delivery};
 
   MaidCallback callback{reinterpret_cast<void*>(&dataproc), delivery};
   if (!capabilityAllows(image, capDataCallback, opSet) ||
@@ -82,28 +82,37 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
     releaseDeliveryRecord(delivery);
     return false;
   }
-  if (!startCapability(image->object, capAcquire, onCommandComplete, completion)) {
+  std::int32_t started = resultNoError;
+  if (!startCapability(image->object, capAcquire, onCommandComplete, completion, &started)) {
     OutputDebugStringA("Command _CapStart failed\n");
     std::printf("g_bFileRemoved is %s\n", g_bFileRemoved ? "true" : "false");
     if (counter == 0) abandonCompletion(completion);
     // The data callback stays set, so its record stays too.
+    abandonDelivery(delivery);
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
   const WaitEnd end = waitForCompletion(image->object, &counter, 1, &delivery->offset);
   if (end != WaitEnd::completed) abandonCompletion(completion);
 
-  // The wait may have let the module close the item and its data object.
+  // The module delivers into the record until it has cleared the data callback, or the data
+  // object is gone (the wait may have let the module close the item and its data objects).
   image = findChild(findChild(source, itemId), imageDataObject);
-  if (image != nullptr && !setCapability(image->object, capDataCallback, typeNone, 0)) {
+  const std::int32_t cleared =
+      image != nullptr ? callAndWait(image->object, commandSet, capDataCallback, typeNone, 0) : resultMissingObject;
+  if (cleared != resultNoError && cleared != resultMissingObject) {
+    abandonDelivery(delivery);
     keepUntilModuleReleased(delivery, releaseDeliveryBlock);
     return false;
   }
-  // The module no longer delivers into the record. A refused piece ended the delivery: no
-  // picture will come, so the capture need not wait for one.
+  // A refused piece, or an acquire that failed when it completed, ended the delivery: no picture
+  // will come, so the capture need not wait for one.
   const bool refused = delivery->failed != 0;
   releaseDeliveryRecord(delivery);
   if (end == WaitEnd::timedOut || refused) return false;
+  if (end == WaitEnd::completed && failedAtCompletion(started, acquired)) return false;
+  // The data object was closed under the acquire before the picture was whole.
+  if (end == WaitEnd::objectGone && transfered == 0) return false;
 
   if (g_bFileRemoved) {
     std::printf("removing child");

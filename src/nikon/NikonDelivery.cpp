@@ -21,6 +21,7 @@ struct Piece {
   bool fileData = false;
   std::uint32_t fileDataType = 0;
   std::uint64_t wholeSize = 0;
+  std::uint64_t start = 0;  // where in the whole it belongs
   std::uint64_t length = 0;
   bool removeObject = false;
 };
@@ -34,12 +35,14 @@ Piece describePiece(const void* dataInfo) {
     std::memcpy(&info, dataInfo, sizeof info);
     piece.fileDataType = info.fileDataType;
     piece.wholeSize = info.totalLength;
+    piece.start = info.start;
     piece.length = info.length;
     piece.removeObject = info.removeObject != 0;
   } else {
     MaidImageInfo info;
     std::memcpy(&info, dataInfo, sizeof info);
     piece.wholeSize = static_cast<std::uint64_t>(info.rowBytes) * info.height;
+    piece.start = static_cast<std::uint64_t>(info.rowBytes) * info.rectY;
     piece.length = static_cast<std::uint64_t>(info.rowBytes) * info.rectHeight;
     piece.removeObject = info.removeObject != 0;
   }
@@ -62,14 +65,18 @@ const char* extensionFor(std::uint32_t fileDataType) {
   }
 }
 
-// Each piece goes straight into the picture's temporary file; the last one gives the file its
-// numbered name.
+// Each piece goes into the picture's temporary file as soon as those before it are there; the
+// last one gives the file its numbered name.
 std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void* data) {
   if (record->file == nullptr) {
     record->file = new SafeFile;
     if (!record->file->begin()) return resultFileCreateFailed;
   }
-  if (!record->file->write(data, static_cast<std::size_t>(piece.length))) return resultFileCreateFailed;
+  SafeFile* file = record->file;
+  if (!record->pieces->writeInOrder(piece.start, data, static_cast<std::size_t>(piece.length),
+                                    [file](const void* bytes, std::size_t size) { return file->write(bytes, size); })) {
+    return resultFileCreateFailed;
+  }
   if (record->offset + piece.length < piece.wholeSize) return resultNoError;
 
   // Line data is raw: no file type of its own.
@@ -95,8 +102,8 @@ constexpr std::uint64_t kLargestPictureInMemory = INT32_MAX;
 
 // Assembles the picture in one buffer of its whole size, for the window.
 std::int32_t copyToMemory(DeliveryRecord* record, const Piece& piece, const void* data) {
-  // A delivery (re)starting at offset 0 gets a buffer of its own whole size: an empty first piece
-  // may be followed by one that announces another size.
+  // A delivery that has received nothing yet gets a buffer of its own whole size: an empty first
+  // piece may be followed by one that announces another size.
   if (record->offset == 0) {
     std::free(record->buffer);
     record->buffer = piece.wholeSize <= kLargestPictureInMemory
@@ -108,7 +115,7 @@ std::int32_t copyToMemory(DeliveryRecord* record, const Piece& piece, const void
     return resultOutOfMemory;
   }
   // An empty piece may come without data; memcpy must not see its null pointer.
-  if (piece.length > 0) std::memcpy(record->buffer + record->offset, data, static_cast<std::size_t>(piece.length));
+  if (piece.length > 0) std::memcpy(record->buffer + piece.start, data, static_cast<std::size_t>(piece.length));
   return resultNoError;
 }
 
@@ -127,6 +134,8 @@ void handToWindow(DeliveryRecord* record, const Piece& piece) {
 std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
   record->failed = 1;
   record->offset = 0;
+  delete record->pieces;
+  record->pieces = nullptr;
   delete record->file;
   record->file = nullptr;
   std::free(record->buffer);
@@ -139,24 +148,34 @@ std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
 std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
+  if (record->abandoned != 0) return resultOutOfMemory;
   const Piece piece = describePiece(dataInfo);
   // Nothing to assemble, or more than a picture can be.
   if (piece.wholeSize == 0 || piece.wholeSize > UINT32_MAX) return refuse(record, resultOutOfMemory);
 
-  if (record->offset == 0) record->wholeSize = static_cast<std::uint32_t>(piece.wholeSize);
+  // Nothing received yet: a picture begins.
+  if (record->offset == 0) {
+    record->wholeSize = static_cast<std::uint32_t>(piece.wholeSize);
+    delete record->pieces;
+    record->pieces = new DeliveryPieces;
+  }
   // A piece that would run past the picture (or past what it began as, should the module change
-  // the size midway) is refused before anything is written.
-  const std::uint64_t end = record->offset + piece.length;
-  if (end > piece.wholeSize || piece.wholeSize != record->wholeSize || (piece.length > 0 && data == nullptr)) {
+  // the size midway), or that covers bytes already received, is refused before anything is
+  // written.
+  const std::uint64_t end = piece.start + piece.length;
+  if (end > piece.wholeSize || piece.wholeSize != record->wholeSize || (piece.length > 0 && data == nullptr) ||
+      !record->pieces->arrive(piece.start, piece.length)) {
     return refuse(record, resultOutOfMemory);
   }
   const std::int32_t stored = fileto == 1 ? writeToFile(record, piece, data) : copyToMemory(record, piece, data);
   if (stored != resultNoError) return refuse(record, stored);
-  record->offset = static_cast<std::uint32_t>(end);
+  record->offset += static_cast<std::uint32_t>(piece.length);
 
   if (record->offset >= piece.wholeSize) {
     if (fileto != 1) handToWindow(record, piece);
     record->offset = 0;
+    delete record->pieces;
+    record->pieces = nullptr;
     transfered = 1;
     if (piece.removeObject && (piece.kind & dataKindImage) != 0) g_bFileRemoved = true;
   }
@@ -164,9 +183,15 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   return resultNoError;
 }
 
+void abandonDelivery(DeliveryRecord* record) {
+  refuse(record, resultOutOfMemory);
+  record->abandoned = 1;
+}
+
 void releaseDeliveryRecord(DeliveryRecord* record) {
   if (record == nullptr) return;
   std::free(record->buffer);
+  delete record->pieces;
   delete record->file;
   std::free(record);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "maid/Maid.h"
+#include "nikon/DeliveryPieces.h"
 #include "shared/SafeFile.h"
 
 // One per acquire; the data callback's reference.
@@ -17,14 +18,21 @@ struct DeliveryRecord {
   std::uint32_t wholeSize;  // the size the picture began with
   SafeFile* file;           // fileto 1: the picture being written
   std::uint32_t failed;     // 1 once a piece was refused: nothing more arrives
+  DeliveryPieces* pieces;   // where the picture's pieces arrived
+  std::uint32_t abandoned;  // 1 once the capture gave up on it: every further piece is refused
 };
 
-// fileto 1: writes each piece into a temporary file that, after the last one, is flushed and
-// named as the first free numbered file of the current directory. fileto 0: assembles the
-// pieces and hands the picture to the window in deliveredPicture. Answers 0, -118 when no
-// buffer can be had or a piece does not fit, -117 when the file cannot be created or written
-// whole.
+// Each piece goes where its offset says (file data: its start; line data: its first row), in
+// whatever order the pieces come; the picture is complete when every byte has arrived. fileto 1:
+// writes the pieces front to back into a temporary file that, after the last one, is flushed and
+// named as the first free numbered file of the current directory. fileto 0: assembles the pieces
+// and hands the picture to the window in deliveredPicture. Answers 0, -118 when no buffer can be
+// had or a piece does not fit (or overlaps one that came before), -117 when the file cannot be
+// created or written whole.
 std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data);
 
 // Releases a delivery record and whatever it still holds.
 void releaseDeliveryRecord(DeliveryRecord* record);
+// The capture gives up on a delivery the module may still make into the record: what arrived is
+// dropped (no file is left) and every further piece is refused; the record itself stays.
+void abandonDelivery(DeliveryRecord* record);

@@ -36,7 +36,7 @@ Copy copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std:
     if (video.readSize > moviePieceSize) return Copy::failed;
     video.offset += video.readSize;
     if (!file.write(video.data, video.readSize) || result != resultNoError) return Copy::failed;
-    // The module reports no progress for movies; the transfer bar follows the pieces.
+    // A module need not report progress for movies; the transfer bar follows the pieces.
     onProgress(commandGetArray, capability, nullptr, video.offset, total);
     // A module whose pieces stop bringing bytes would keep the loop going for ever.
     emptyPieces = video.readSize == 0 ? emptyPieces + 1 : 0;

@@ -49,6 +49,12 @@ struct Fault {
     maidNoItem,          // the release creates no item
     maidDeliveryFails,   // the acquire stops after its first piece with `result`
     maidMovieStalls,     // the movie pieces stop bringing bytes after the first
+    maidLateFailure,     // accepted in its call, the command completes with `result` at poll `times`
+    maidDeliveryStalls,  // the acquire's pieces stop after `times` of them and it never completes
+    maidMovieReadFails,  // the movie read after `times` pieces completes with `result`
+    maidKeepsItems,      // the camera keeps what it delivers: its card as save media, the program's
+                         // choice of its memory refused
+    maidKeepsRawPlusJpeg,  // the same, with "RAW + JPEG Fine" chosen in the window first
     // The file system, for either brand:
     diskFull,            // writes fail with "no space left" after `times` bytes
     folderUnwritable,    // the current directory is mounted read-only (skipped where that is refused)
@@ -91,6 +97,7 @@ enum class Outcome {
   // A capture to file leaves the complete file.
   captureErrorAfterDelivery,
   captured,
+  capturedTwoFiles,  // a capture to file of a two-file shot: both arrive, each once
   undisplayable,
   // Both: which of the two files arrive.
   bothCanonMissing,
@@ -126,5 +133,14 @@ struct FaultRow {
 
 std::vector<FaultRow> canonFaultRows();
 std::vector<FaultRow> nikonFaultRows();
+
+struct MaidSimApi;
+// The Nikon camera's copy of a file the program wrote: the item it made that holds these bytes,
+// else (to show what differs) its last delivered picture or its last movie.
+std::string nikonCameraCopyOf(const MaidSimApi& sim, const std::string& name, const std::string& written);
+// Every picture and movie the Nikon camera made in the row exists whole somewhere, on the PC (a
+// file, or the picture handed to the window) or still on the camera, and never twice on the PC;
+// after a success, a camera that lets go of what it delivered holds no copy any more.
+void expectOneCopyOfEachNikonShot(const MaidSimApi& sim, const FaultRow& row);
 
 inline std::ostream& operator<<(std::ostream& out, const FaultRow& row) { return out << row.name; }

@@ -202,6 +202,20 @@ void FaultSweep::inject(const Fault& fault) {
       nikon.FailDelivery(1, fault.result);
       break;
     case Fault::Kind::maidMovieStalls: nikon.SetMoviePieces(kMoviePiece, 1); break;
+    case Fault::Kind::maidLateFailure:
+      nikon.SetLateFailure(fault.command, fault.capability, static_cast<std::uint32_t>(fault.times), fault.result);
+      break;
+    case Fault::Kind::maidDeliveryStalls: nikon.StallDelivery(static_cast<std::uint32_t>(fault.times)); break;
+    case Fault::Kind::maidMovieReadFails:
+      nikon.FailMovieRead(static_cast<std::uint32_t>(fault.times), fault.result);
+      break;
+    case Fault::Kind::maidKeepsRawPlusJpeg:
+      pick(Form1->CompLevel, "RAW + JPEG Fine");
+      [[fallthrough]];
+    case Fault::Kind::maidKeepsItems:
+      nikon.SetValue(capSaveMedia, maidsimSaveToBoth);
+      nikon.FailCommandOn(objectSource, commandSet, capSaveMedia, resultNotSupported, 0);
+      break;
     case Fault::Kind::diskFull: win32::setWriteLimit(static_cast<std::uint64_t>(fault.times)); break;
     case Fault::Kind::folderUnwritable:
       readOnly_ = std::make_unique<testsupport::ReadOnlyFolder>(std::filesystem::current_path().string());
@@ -249,12 +263,9 @@ void FaultSweep::keepCanonMovieCopies() {
 std::string FaultSweep::cameraCopyOf(const std::string& name) const {
   std::string bytes;
   if (const auto kept = canonMovieCopies_.find(name); kept != canonMovieCopies_.end()) return kept->second;
-  if (startsWith(name, "MovieData")) {
-    bytes.resize(nikon.MovieSize());
-    nikon.CopyMovie(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  } else if (startsWith(name, "Image") || startsWith(name, "Thumb") || startsWith(name, "Unknown")) {
-    bytes.resize(nikon.LastDeliveredSize());
-    nikon.CopyLastDelivered(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  if (startsWith(name, "Image") || startsWith(name, "Thumb") || startsWith(name, "Unknown") ||
+             startsWith(name, "MovieData")) {
+    bytes = nikonCameraCopyOf(nikon, name, testsupport::readFile(name));
   } else {
     bytes = canonCardFile(name.c_str());
     // A name found taken gets "-N" before its extension.
@@ -335,12 +346,7 @@ void FaultSweep::checkOneCopyOfEachShot(const FaultRow& row) const {
     }
     return;
   }
-  const bool onCamera = nikon.ItemCount() > 0;
-  const std::size_t onPc = (movie ? movies() : nikonPictures()).size();
-  EXPECT_EQ(onPc + (onCamera ? 1 : 0), 1u) << "on the camera: " << onCamera;
-  if (movie) {
-    EXPECT_EQ(nikon.RemovedItemCount() == 0, onCamera);
-  }
+  expectOneCopyOfEachNikonShot(nikon, row);
 }
 
 // ---- The actions -----------------------------------------------------------------------------
@@ -486,6 +492,12 @@ void FaultSweep::runCapture(const FaultRow& row) {
         EXPECT_EQ(Form1->Label2->Text.get(), pictures[0]);
         EXPECT_EQ(Form1->Label7->Text.get(), "");
       }
+      break;
+    case Outcome::capturedTwoFiles:
+      EXPECT_EQ(theCamera->isCaptureSucceeded(), 1);
+      ASSERT_EQ(pictures.size(), 2u);
+      EXPECT_EQ(Form1->Label2->Text.get(), "Image001.nef") << "the RAW file first";
+      EXPECT_EQ(Form1->Label7->Text.get(), "Image001.jpg");
       break;
     case Outcome::undisplayable:
       EXPECT_EQ(theCamera->isCaptureSucceeded(), 1);
@@ -647,7 +659,7 @@ TEST_P(FaultSweep, EndsWithTheDescribedOutcome) {
   liftFileSystemFault();
   checkMessages(row);
   checkFilesAreCompleteCopies();
-  if (isFileSystemFault(row.fault)) checkOneCopyOfEachShot(row);
+  if (row.brand == Brand::nikon || isFileSystemFault(row.fault)) checkOneCopyOfEachShot(row);
   checkEveryCanonFileKept(row);
 }
 

@@ -1,8 +1,16 @@
 // The Nikon rows of the fault sweep: for each user action, every MAID command the Nikon back end
-// issues for it (and the ways a command can fail to end), failing in turn.
+// issues for it (and the ways a command can fail to end: never, with failing polls, failing when
+// it completes, a transfer failing or stalling part-way), failing in turn, and a camera that keeps
+// what it delivers; with the check of the camera's copies against the PC's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "faults/FaultRow.h"
 #include "maid/MaidSim.h"
 #include "nikon/MaidCommands.h"
+#include "shared/TransferState.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -23,7 +31,14 @@ Fault pollFails(std::uint32_t command, std::uint32_t capability) {
   return Fault{Fault::Kind::maidPollFails, nullptr, 0, 0, 0, 0, command, capability};
 }
 
-Fault special(Fault::Kind kind, std::int32_t result = 0) { return Fault{kind, nullptr, 0, result}; }
+// Accepted in its call, then failing when it completes at the `polls`-th poll.
+Fault late(std::uint32_t command, std::uint32_t capability, int polls = 2) {
+  return Fault{Fault::Kind::maidLateFailure, nullptr, 0, kFailed, polls, 0, command, capability};
+}
+
+Fault special(Fault::Kind kind, std::int32_t result = 0, int times = 0) {
+  return Fault{kind, nullptr, 0, result, times};
+}
 
 Fault noFault() { return Fault{Fault::Kind::none}; }
 
@@ -51,8 +66,13 @@ const std::vector<CaptureStep>& captureSteps() {
       {"Start_Capture_NeverCompletes", never(commandStart, capCapture), "cature error\n", nullptr,
        Outcome::captureError},
       // A failing poll ends the wait for the release; the picture is then fetched as usual.
-      {"Start_Capture_PollFails", pollFails(commandStart, capCapture), nullptr, nullptr, Outcome::captured},
+      // A failing poll ends the wait for the release, which never completes: the module's polls
+      // keep failing, so the new item cannot be listed.
+      {"Start_Capture_PollFails", pollFails(commandStart, capCapture), nullptr, nullptr, Outcome::captureError},
+      // The camera took the picture and then failed the release: it keeps the picture.
+      {"Start_Capture_FailsLate", late(commandStart, capCapture), "cature error\n", nullptr, Outcome::captureError},
       {"Get_Children", command(objectSource, commandGet, capChildren), nullptr, nullptr, Outcome::captureError},
+      {"Get_Children_FailsLate", late(commandGet, capChildren), nullptr, nullptr, Outcome::captureError},
       {"NoItemListed", special(Fault::Kind::maidNoItem), "There is no item.\n", nullptr, Outcome::captureError},
       {"GetArray_Children", command(objectSource, commandGetArray, capChildren), nullptr, nullptr,
        Outcome::captureError},
@@ -65,13 +85,26 @@ const std::vector<CaptureStep>& captureSteps() {
        Outcome::captureError},
       {"Set_DataCallback", command(objectDataObj, commandSet, capDataCallback, 1), nullptr, nullptr,
        Outcome::captureError},
+      {"Set_DataCallback_FailsLate", late(commandSet, capDataCallback), nullptr, nullptr, Outcome::captureError},
       {"Start_Acquire", command(objectDataObj, commandStart, capAcquire), "Command _CapStart failed\n",
        "g_bFileRemoved is false\n", Outcome::captureError},
       {"Start_Acquire_NeverCompletes", never(commandStart, capAcquire), nullptr, nullptr,
        Outcome::captureErrorAfterDelivery},
+      // The data callback cannot be cleared while the polls fail: the delivery goes on, into a
+      // record that stays.
+      {"Start_Acquire_PollFails", pollFails(commandStart, capAcquire), nullptr, nullptr, Outcome::captureError},
+      // Part of the picture has arrived when the acquire fails; nothing is left under a name.
+      {"Start_Acquire_FailsPartWay", late(commandStart, capAcquire, 1), "dataproc entered transfered:0", nullptr,
+       Outcome::captureError},
+      // The whole picture has arrived, then the acquire fails: the camera keeps its copy.
+      {"Start_Acquire_FailsAfterDelivery", late(commandStart, capAcquire, 400), nullptr, nullptr,
+       Outcome::captureErrorAfterDelivery},
+      {"Delivery_Stalls", special(Fault::Kind::maidDeliveryStalls, 0, 2), "dataproc entered transfered:0", nullptr,
+       Outcome::captureError},
       {"Delivery_FileCreateFailed", special(Fault::Kind::maidDeliveryFails, resultFileCreateFailed), nullptr, nullptr,
        Outcome::captureError},
       {"Close_ImageData", command(objectDataObj, commandClose, MAIDSIM_ANY), nullptr, nullptr, Outcome::captured},
+      {"KeptItems", special(Fault::Kind::maidKeepsItems), "set save to sdram failed\n", nullptr, Outcome::captured},
   };
   return steps;
 }
@@ -101,6 +134,12 @@ std::vector<FaultRow> nikonFaultRows() {
        Outcome::brandMissing},
       {"StartUp_CapabilityCount_NeverCompletes", N, Action::startUp, never(commandCapabilityCount, MAIDSIM_ANY),
        "Failed in enumeration of capabilities.", nullptr, Outcome::brandMissing},
+      {"StartUp_CapabilityCount_FailsLate", N, Action::startUp, late(commandCapabilityCount, MAIDSIM_ANY),
+       "Failed in enumeration of capabilities.", nullptr, Outcome::brandMissing},
+      {"StartUp_Set_EventCallback_FailsLate", N, Action::startUp, late(commandSet, capEventCallback),
+       "Failed in setting a call back function.", nullptr, Outcome::brandMissing},
+      {"StartUp_Get_Name_FailsLate", N, Action::startUp, late(commandGet, capName), "get camera name failed\n",
+       nullptr, Outcome::brandUnnamed},
       {"StartUp_Set_ProgressCallback", N, Action::startUp, command(objectModule, commandSet, capProgressCallback),
        "Failed in setting a call back function.", nullptr, Outcome::brandMissing},
       {"StartUp_Set_EventCallback", N, Action::startUp, command(objectModule, commandSet, capEventCallback),
@@ -136,6 +175,8 @@ std::vector<FaultRow> nikonFaultRows() {
        nullptr, Outcome::listKept},
       {"FillLists_Get_AFArea", N, Action::fillLists, command(objectSource, commandGet, capAFArea), nullptr, nullptr,
        Outcome::listUnselected},
+      {"FillLists_GetArray_Iso_FailsLate", N, Action::fillLists, late(commandGetArray, capIsoSensitivity), nullptr,
+       nullptr, Outcome::listKept},
 
       // Settings: one set each (the focus mode reads its enumeration first).
       {"SetIso_NoFault", N, Action::setIso, noFault(), nullptr, nullptr, Outcome::settingTaken},
@@ -153,6 +194,10 @@ std::vector<FaultRow> nikonFaultRows() {
        Outcome::settingRefused},
       {"SetAFArea_Set", N, Action::setAFArea, command(objectSource, commandSet, capAFArea), nullptr, nullptr,
        Outcome::settingRefused},
+      {"SetIso_Set_FailsLate", N, Action::setIso, late(commandSet, capIsoSensitivity), nullptr, nullptr,
+       Outcome::settingRefused},
+      {"SetAFMode_Set_FailsLate", N, Action::setAFMode, late(commandSet, capAFMode), nullptr, nullptr,
+       Outcome::settingRefused},
 
       // Both cameras, the Nikon halves: the release into the camera's memory, then the download.
       {"Both_Set_SaveMedia", N, Action::both, command(objectSource, commandSet, capSaveMedia),
@@ -163,6 +208,12 @@ std::vector<FaultRow> nikonFaultRows() {
        Outcome::bothNikonMissing},
       {"Both_Start_Acquire", N, Action::both, command(objectDataObj, commandStart, capAcquire),
        "Command _CapStart failed\n", nullptr, Outcome::bothNikonMissing},
+      {"Both_Start_CaptureNoWait_FailsLate", N, Action::both, late(commandStart, capCaptureNoWait), "cature error\n",
+       nullptr, Outcome::bothNikonMissing},
+      {"Both_Start_Acquire_FailsPartWay", N, Action::both, late(commandStart, capAcquire, 1), nullptr, nullptr,
+       Outcome::bothNikonMissing},
+      {"Both_KeptItems", N, Action::both, special(Fault::Kind::maidKeepsItems), "set save to sdram failed\n", nullptr,
+       Outcome::bothArrive},
 
       // Live view: switched on (read, then set), images fetched (size, then data), switched off.
       {"LiveViewStart_NoFault", N, Action::liveViewStart, noFault(), nullptr, nullptr, Outcome::framesShown},
@@ -178,6 +229,10 @@ std::vector<FaultRow> nikonFaultRows() {
        Outcome::noFrames},
       {"LiveViewPass_Get_LiveViewImage_NeverCompletes", N, Action::liveViewPass,
        never(commandGet, capLiveViewImage), "can't download live view data", nullptr, Outcome::noFrames},
+      {"LiveViewStart_Set_LiveView_FailsLate", N, Action::liveViewStart, late(commandSet, capLiveView),
+       "can't download live view data", nullptr, Outcome::noFrames},
+      {"LiveViewPass_GetArray_LiveViewImage_FailsLate", N, Action::liveViewPass,
+       late(commandGetArray, capLiveViewImage), "can't download live view data", nullptr, Outcome::noFrames},
       {"LiveViewStop_NoFault", N, Action::liveViewStop, noFault(), nullptr, nullptr, Outcome::cameraLiveViewOff},
       {"LiveViewStop_Get_LiveView", N, Action::liveViewStop, command(objectSource, commandGet, capLiveView), nullptr,
        nullptr, Outcome::cameraLiveViewStaysOn},
@@ -187,6 +242,8 @@ std::vector<FaultRow> nikonFaultRows() {
       // Focusing while live view runs.
       {"AutoFocus_Set_ContrastAF", N, Action::autoFocus, command(objectSource, commandSet, capContrastAF),
        "contrast AF command failed\n", nullptr, Outcome::diagnosticsOnly},
+      {"AutoFocus_Set_ContrastAF_FailsLate", N, Action::autoFocus, late(commandSet, capContrastAF),
+       "contrast AF command failed\n", nullptr, Outcome::diagnosticsOnly},
 
       // Movie: live view on and recording on; recording off, then the movie item found, opened
       // and transferred piece by piece into MovieDataNNN.mov, and removed from the camera.
@@ -194,6 +251,8 @@ std::vector<FaultRow> nikonFaultRows() {
       {"MovieStart_Set_LiveView", N, Action::movieStart, command(objectSource, commandSet, capLiveView),
        "getcapinfo failed\n", nullptr, Outcome::notRecording},
       {"MovieStart_Set_MovieRecord", N, Action::movieStart, command(objectSource, commandSet, capMovieRecord), nullptr,
+       nullptr, Outcome::notRecording},
+      {"MovieStart_Set_MovieRecord_FailsLate", N, Action::movieStart, late(commandSet, capMovieRecord), nullptr,
        nullptr, Outcome::notRecording},
       {"MovieStop_NoFault", N, Action::movieStop, noFault(), nullptr, nullptr, Outcome::movieSaved},
       {"MovieStop_Get_MovieRecord", N, Action::movieStop, command(objectSource, commandGet, capMovieRecord), nullptr,
@@ -214,6 +273,14 @@ std::vector<FaultRow> nikonFaultRows() {
        "get video image failed", nullptr, Outcome::movieMissing},
       {"MovieStop_PiecesStall", N, Action::movieStop, special(Fault::Kind::maidMovieStalls), "get video image failed",
        nullptr, Outcome::movieMissing},
+      {"MovieStop_Set_MovieRecord_FailsLate", N, Action::movieStop, late(commandSet, capMovieRecord), nullptr, nullptr,
+       Outcome::movieMissing},
+      {"MovieStop_GetArray_MovieData_FailsLate", N, Action::movieStop, late(commandGetArray, capMovieData),
+       "get video image failed", nullptr, Outcome::movieMissing},
+      {"MovieStop_MovieRead_FailsPartWay", N, Action::movieStop,
+       special(Fault::Kind::maidMovieReadFails, kFailed, 2), "get video image failed", nullptr, Outcome::movieMissing},
+      {"MovieStop_Start_Remove_FailsLate", N, Action::movieStop, late(commandStart, kNkMAIDCapability_Remove),
+       "kNkMAIDCapability_Remove failed 0\n", nullptr, Outcome::movieSaved},
       {"MovieStop_Start_Remove", N, Action::movieStop, command(objectItem, commandStart, kNkMAIDCapability_Remove),
        "kNkMAIDCapability_Remove failed 0\n", nullptr, Outcome::movieSaved},
 
@@ -235,5 +302,86 @@ std::vector<FaultRow> nikonFaultRows() {
   };
   addCaptureRows(rows, "ToBox", Action::toBox);
   addCaptureRows(rows, "ToFile", Action::toFile);
+  // Both files of a RAW + JPEG shot, each once, from a camera that keeps them.
+  rows.push_back({"ToFile_KeptItems_RawPlusJpeg", N, Action::toFile, special(Fault::Kind::maidKeepsRawPlusJpeg),
+                  "set save to sdram failed\n", nullptr, Outcome::capturedTwoFiles});
   return rows;
+}
+
+// ---- The camera's copies ---------------------------------------------------------------------
+
+namespace {
+
+std::string itemBytes(const MaidSimApi& sim, std::uint32_t id) {
+  std::string bytes(sim.ItemSize(id), '\0');
+  sim.CopyItem(id, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  return bytes;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isNikonFile(const std::string& name) {
+  return startsWith(name, "Image") || startsWith(name, "Thumb") || startsWith(name, "Unknown") ||
+         startsWith(name, "MovieData");
+}
+
+bool onCamera(const MaidSimApi& sim, std::uint32_t id) {
+  for (std::uint32_t i = 0; i < sim.ItemCount(); ++i) {
+    if (sim.ItemId(i) == id) return true;
+  }
+  return false;
+}
+
+// Whether the row ended with the camera told it may let go of what it made: a picture delivered
+// into a camera saving into its memory, a movie removed after its transfer.
+bool cameraLetGo(const MaidSimApi& sim, const FaultRow& row) {
+  const bool removalFailed = row.fault.capability == kNkMAIDCapability_Remove;
+  switch (row.outcome) {
+    case Outcome::captured:
+    case Outcome::bothArrive:
+    case Outcome::bothCanonMissing: return sim.GetValue(capSaveMedia) == maidsimSaveToMemory;
+    case Outcome::movieSaved: return !removalFailed;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::string nikonCameraCopyOf(const MaidSimApi& sim, const std::string& name, const std::string& written) {
+  for (std::uint32_t i = 0; i < sim.MadeItemCount(); ++i) {
+    std::string bytes = itemBytes(sim, sim.MadeItemId(i));
+    if (bytes == written) return bytes;
+  }
+  const bool movie = startsWith(name, "MovieData");
+  std::string bytes(movie ? sim.MovieSize() : sim.LastDeliveredSize(), '\0');
+  if (movie) {
+    sim.CopyMovie(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  } else {
+    sim.CopyLastDelivered(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  }
+  return bytes;
+}
+
+void expectOneCopyOfEachNikonShot(const MaidSimApi& sim, const FaultRow& row) {
+  std::vector<std::string> files;
+  for (const std::string& name : testsupport::filesIn()) {
+    if (isNikonFile(name)) files.push_back(testsupport::readFile(name));
+  }
+  const std::string inMemory = deliveredPicture != nullptr && deliveredSize > 0
+                                   ? std::string(reinterpret_cast<const char*>(deliveredPicture),
+                                                 static_cast<std::size_t>(deliveredSize))
+                                   : std::string();
+  const bool letGo = cameraLetGo(sim, row);
+  for (std::uint32_t i = 0; i < sim.MadeItemCount(); ++i) {
+    const std::uint32_t id = sim.MadeItemId(i);
+    const std::string bytes = itemBytes(sim, id);
+    const auto asFiles = std::count(files.begin(), files.end(), bytes);
+    const bool held = onCamera(sim, id);
+    const bool shown = !inMemory.empty() && inMemory == bytes;
+    EXPECT_LE(asFiles, 1) << "item " << id << " written twice";
+    EXPECT_TRUE(asFiles > 0 || shown || held) << "item " << id << " is lost: on neither the PC nor the camera";
+    if (letGo) {
+      EXPECT_FALSE(held) << "item " << id << " is still on a camera that had let it go";
+    }
+  }
 }

@@ -53,8 +53,21 @@ void TCanvas::DrawRect(const TRectF& rect, float xRadius, float yRadius, const T
   painter_.setBrush(Qt::NoBrush);
   painter_.setOpacity(opacity);
   const QRectF area(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
-  if (xRadius > 0 && yRadius > 0)
-    painter_.drawPath(roundedRect(area, xRadius, yRadius, corners));
-  else
-    painter_.drawRect(area);
+  const QPainterPath rounded =
+      xRadius > 0 && yRadius > 0 ? roundedRect(area, xRadius, yRadius, corners) : QPainterPath();
+  // Qt hands a fill of more than about 96 spans to its thread pool, and for a thin stroke waking
+  // those threads costs many times the drawing itself (live view draws one per frame). So the
+  // stroke is drawn in bands of rows, each too few spans for that; the clip changes no pixel.
+  constexpr int kBandRows = 12;
+  const qreal reach = stroke_.Thickness / 2 + 1;
+  const QRect touched = area.normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect() &
+                        QRect(QPoint(0, 0), bitmap_->image_.size());
+  for (int top = touched.top(); top <= touched.bottom(); top += kBandRows) {
+    painter_.setClipRect(QRect(touched.left(), top, touched.width(), kBandRows));
+    if (rounded.isEmpty())
+      painter_.drawRect(area);
+    else
+      painter_.drawPath(rounded);
+  }
+  painter_.setClipping(false);
 }

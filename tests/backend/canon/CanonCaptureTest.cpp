@@ -17,16 +17,13 @@ using ::testing::internal::GetCapturedStdout;
 
 namespace {
 
-constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
 constexpr EdsUInt32 kRawPlusJpeg = 0x00640013;
 
 class CanonCaptureTest : public CanonFixture {
  protected:
   void SetUp() override {
     CanonFixture::SetUp();
-    ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropImageQuality, kLargeJpegFine), kEdsOk);
-    open();
-    clearRecords();
+    openForJpegShots();
   }
 
   static std::string eventFileName(std::size_t index) {

@@ -19,16 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
 constexpr EdsUInt32 kRawPlusJpeg = 0x00640013;
 
 class CanonFileSafetyTest : public CanonFixture {
  protected:
   void SetUp() override {
     CanonFixture::SetUp();
-    ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropImageQuality, kLargeJpegFine), kEdsOk);
-    open();
-    clearRecords();
+    openForJpegShots();
     savedFileNames[0][0] = savedFileNames[1][0] = '\0';
     // Long enough that only a failure ending the wait at once lets a failing capture return soon.
     CanonCamera::captureWaitLimitMs = 600000;

@@ -27,6 +27,12 @@ void CanonFixture::TearDown() {
 
 CanonCamera& CanonFixture::open() { return camera.emplace(); }
 
+void CanonFixture::openForJpegShots() {
+  ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropImageQuality, kLargeJpegFine), kEdsOk);
+  open();
+  clearRecords();
+}
+
 void CanonFixture::clearRecords() {
   EdsSimClearRecords();
   run->clearDebug();

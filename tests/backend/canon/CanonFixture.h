@@ -29,6 +29,10 @@ class CanonFixture : public ::testing::Test {
 
   // Constructs the back end against the library as set up so far.
   CanonCamera& open();
+  // Large JPEG Fine (one file per shot), then opens the camera with the records cleared.
+  void openForJpegShots();
+
+  static constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
 
   std::string debugText() const { return run->debugText(); }
   std::vector<DWORD> sleeps() const { return run->sleeps(); }

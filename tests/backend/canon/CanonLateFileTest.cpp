@@ -1,6 +1,8 @@
 // Files of a shot whose wait gave up arrive later: they are kept under their own names and never
 // counted for the shot that is waiting then.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,18 +10,15 @@
 #include "canon/CanonState.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
+#include "win32/Win32.h"
 
 namespace {
-
-constexpr EdsUInt32 kLargeJpegFine = 0x0013FF0F;
 
 class CanonLateFileTest : public CanonFixture {
  protected:
   void SetUp() override {
     CanonFixture::SetUp();
-    ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropImageQuality, kLargeJpegFine), kEdsOk);
-    open();
-    clearRecords();
+    openForJpegShots();
     CanonCamera::captureWaitLimitMs = kShotLimitMs;
   }
 
@@ -74,6 +73,32 @@ TEST_F(CanonLateFileTest, ALateFileDuringAPictureIntoTheWindowGoesToAFile) {
   EXPECT_STREQ(fname, "SHOWN.JPG") << "a picture into the window leaves the name alone";
   EXPECT_EQ(filesIn(workDir), std::vector<std::string>{"FIRST.JPG"});
   expectCameraCopyOnThePc("FIRST.JPG");
+}
+
+// The copy on the disk of a late picture that arrived for the window: a taken name gets a
+// numbered variant, and a disk that cannot take it leaves the camera its copy.
+TEST_F(CanonLateFileTest, ALateFileForTheWindowNeverReplacesAFileAndOnAFullDiskStaysOnTheCamera) {
+  nameNextShots({"FIRST.JPG", "SECOND.JPG", "THIRD.JPG", "FOURTH.JPG"});
+  { std::ofstream("FIRST.JPG") << "the user's own"; }
+  shotThatGivesUp();
+  ASSERT_EQ(EdsSimPostObjectEvent(0, kEdsObjectEventDirItemRequestTransfer, "FIRST.JPG"), kEdsOk);
+  camera->captureToMemory();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  const std::vector<char> own = readFile(workDir / "FIRST.JPG");
+  EXPECT_EQ(std::string(own.begin(), own.end()), "the user's own");
+  EXPECT_EQ(readFile(workDir / "FIRST-2.JPG"), cardFile("FIRST.JPG"));
+
+  shotThatGivesUp();
+  ASSERT_EQ(EdsSimPostObjectEvent(0, kEdsObjectEventDirItemRequestTransfer, "THIRD.JPG"), kEdsOk);
+  win32::setWriteLimit(0);
+  camera->captureToMemory();
+  win32::setWriteLimit(win32::kNoWriteLimit);
+  EXPECT_EQ(camera->captureSucceeded, 1) << "the waiting shot's picture reached the window";
+  const std::vector<char> fourth = cardFile("FOURTH.JPG");
+  ASSERT_EQ(deliveredSize, static_cast<std::int32_t>(fourth.size()));
+  EXPECT_EQ(std::memcmp(deliveredPicture, fourth.data(), fourth.size()), 0);
+  EXPECT_FALSE(std::filesystem::exists(workDir / "THIRD.JPG"));
+  EXPECT_EQ(EdsSimCameraHoldsFile(0, "THIRD.JPG"), 1) << "the camera keeps the copy the PC could not save";
 }
 
 // A camera that lost a shot's file: the next shot's own file is first taken for the late one;

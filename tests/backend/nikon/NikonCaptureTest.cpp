@@ -176,6 +176,30 @@ TEST_F(CaptureTest, AFailedReleaseIsACaptureError) {
   EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
 }
 
+// The camera took the picture and then reported the release failed: it keeps the picture.
+TEST_F(CaptureTest, AReleaseThatFailsWhenItCompletesIsACaptureError) {
+  sim.SetLateFailure(commandStart, capCapture, 3, resultUnexpectedError);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("cature error\n"));
+  EXPECT_TRUE(nikonStarts(sim, capAcquire).empty());
+  EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+// Part of the picture arrived before the acquire failed: nothing more comes, so nothing is
+// waited for, and nothing is left under a name.
+TEST_F(CaptureTest, AnAcquireThatFailsPartWayEndsTheCaptureAtOnce) {
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetLateFailure(commandStart, capAcquire, 3, resultUnexpectedError);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(debugText(), HasSubstr("dataproc entered"));
+  EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
+  EXPECT_EQ(sim.ItemCount(), 1u) << "the camera keeps what it could not deliver";
+}
+
 TEST_F(CaptureTest, AFailedSaveMediaSettingIsOnlyReported) {
   sim.FailCommand(commandSet, capSaveMedia, resultNotSupported, 1);
   captureToFile();
@@ -221,6 +245,44 @@ TEST_F(CaptureTest, AnAcquireThatNeverCompletesEndsAsCaptureError) {
   captureToFile();
   EXPECT_EQ(camera->captureSucceeded, 0);
   EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
+}
+
+// The module closes the image data object in the middle of its delivery: the acquire went with
+// it, so no picture will come and none is waited for.
+TEST_F(CaptureTest, AnAcquireWhoseDataObjectIsClosedPartWayEndsTheCaptureAtOnce) {
+  sim.SetDeliveryPieceSize(1000);
+  bool closed = false;
+  run->onSleep = [&](DWORD) {
+    if (closed || sim.OpenObjectCount(objectDataObj) == 0 || debugText().find("dataproc entered") == std::string::npos) {
+      return;
+    }
+    closed = sim.QueueEvent(objectItem, MAIDSIM_ANY, eventRemoveChild, dataKindImage) == 0;
+  };
+  captureToFile();
+  run->onSleep = nullptr;
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_THAT(debugText(), Not(HasSubstr("entering waiting download loop\n")));
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
+}
+
+// The acquire's polls fail, so the data callback cannot be cleared: the module may go on
+// delivering, into a record that must stay (the sanitizer build catches a released one) and
+// that refuses every further piece.
+TEST_F(CaptureTest, AnAcquireWhosePollsFailIsACaptureErrorAndItsDeliveryEndsSafely) {
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetCompletion(commandStart, capAcquire, maidsimCompletePollError, 0);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3")) << "no temporary file is left";
+  clearDebug();
+  captureStdout([this] {
+    for (int i = 0; i < 20; ++i) pollModule();
+  });
+  EXPECT_THAT(debugText(), Not(HasSubstr("dataproc exiting"))) << "further pieces are refused";
+  EXPECT_THAT(filesIn(), ElementsAre("Type0021.md3"));
+  EXPECT_EQ(sim.ItemCount(), 1u) << "never acknowledged, the picture stays on the camera";
 }
 
 TEST_F(CaptureTest, AQuitEndsTheWaitForTheDeliveryWithoutSuccess) {

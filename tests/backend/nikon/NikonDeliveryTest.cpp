@@ -19,6 +19,7 @@ class DeliveryTest : public NikonTest {
   }
   void TearDown() override {
     std::free(record.buffer);
+    delete record.pieces;
     delete record.file;
     win32::setWriteLimit(win32::kNoWriteLimit);
     NikonTest::TearDown();
@@ -31,12 +32,20 @@ class DeliveryTest : public NikonTest {
     return dataproc(&record, &info, const_cast<char*>(piece.data()));
   }
 
+  // A JPEG piece that belongs at `start`, whatever came before.
+  std::int32_t deliverAt(std::uint32_t start, const std::string& piece, std::uint32_t total) {
+    MaidFileInfo info{0x11, fileTypeJpeg, total, start, static_cast<std::uint32_t>(piece.size()), 0, 0};
+    return dataproc(&record, &info, const_cast<char*>(piece.data()));
+  }
+
+  // Rows from `firstRow`; by default those that follow the rows received.
   std::int32_t deliverLines(std::uint32_t kind, std::uint32_t rowBytes, std::uint32_t height,
-                            std::uint32_t rectHeight, const std::string& rows) {
+                            std::uint32_t rectHeight, const std::string& rows, std::int64_t firstRow = -1) {
     MaidImageInfo info{};
     info.kind = kind;
     info.rowBytes = rowBytes;
     info.height = height;
+    info.rectY = static_cast<std::uint32_t>(firstRow >= 0 ? firstRow : rowBytes > 0 ? record.offset / rowBytes : 0);
     info.rectHeight = rectHeight;
     return dataproc(&record, &info, const_cast<char*>(rows.data()));
   }
@@ -66,6 +75,52 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
             "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:0 fileto:1\n"
             "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:0 fileto:1\n"
             "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:1 fileto:1\n");
+}
+
+// The module may hand pieces over out of order; each says where it belongs.
+TEST_F(DeliveryTest, PiecesOutOfOrderLandInTheirPlacesInTheFile) {
+  EXPECT_EQ(deliverAt(3, "def", 9), 0);
+  ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
+  EXPECT_EQ(readFile(filesIn()[0]), "") << "kept until the bytes before it are there";
+  EXPECT_EQ(deliverAt(6, "ghi", 9), 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_EQ(deliverAt(0, "abc", 9), 0);
+  EXPECT_THAT(filesIn(), ElementsAre("Image001.jpg"));
+  EXPECT_EQ(readFile("Image001.jpg"), "abcdefghi");
+  EXPECT_EQ(transfered, 1);
+  EXPECT_EQ(record.offset, 0u);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+}
+
+TEST_F(DeliveryTest, InMemoryPiecesOutOfOrderLandInTheirPlaces) {
+  fileto = 0;
+  EXPECT_EQ(deliverAt(3, "ture", 7), 0);
+  EXPECT_EQ(transfered, 0);
+  EXPECT_EQ(deliverAt(0, "pic", 7), 0);
+  ASSERT_NE(deliveredPicture, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 7), "picture");
+  EXPECT_EQ(transfered, 1);
+}
+
+TEST_F(DeliveryTest, RowsOutOfOrderLandInTheirPlaces) {
+  EXPECT_EQ(deliverLines(0x1, 4, 3, 1, "last", 2), 0);
+  EXPECT_EQ(deliverLines(0x1, 4, 3, 2, "rowsrows", 0), 0);
+  EXPECT_EQ(readFile("Image001.raw"), "rowsrowslast");
+  EXPECT_EQ(transfered, 1);
+}
+
+// Bytes counted twice would complete a picture with a hole in it.
+TEST_F(DeliveryTest, APieceCoveringBytesAlreadyReceivedIsRefused) {
+  for (int where = 0; where < 2; ++where) {
+    fileto = where;
+    EXPECT_EQ(deliverAt(4, "efgh", 10), 0);
+    EXPECT_EQ(deliverAt(2, "cdef", 10), resultOutOfMemory) << fileto;
+    EXPECT_EQ(record.failed, 1u);
+    EXPECT_EQ(record.offset, 0u);
+    EXPECT_THAT(filesIn(), ElementsAre());
+    EXPECT_EQ(transfered, 0);
+    record.failed = 0;
+  }
 }
 
 // File names by kind and file type.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "backend/nikon/NikonTestSupport.h"
+#include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
 
 namespace nikontest {
@@ -119,6 +120,31 @@ TEST_F(EventsTest, ARemovedChildIsClosed) {
   deliver(objectSource, eventRemoveChild, itemId);
   EXPECT_EQ(findChild(camera->sourceRecord, itemId), nullptr);
   EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+}
+
+// The module announces a removal itself: its data objects to the item, then the item to the
+// source.
+TEST_F(EventsTest, AnItemTheCameraRemovesIsClosedOnItsOwnAnnouncement) {
+  const std::uint32_t itemId = item->id;
+  ASSERT_TRUE(startProcessAndWait(item, kNkMAIDCapability_Remove));
+  captureStdout([this] { pollModule(); });
+  EXPECT_EQ(findChild(camera->sourceRecord, itemId), nullptr);
+  EXPECT_EQ(camera->sourceRecord->childCount, 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectDataObj), 0u);
+}
+
+TEST_F(EventsTest, ADetachedCameraIsClosedAndWhatFollowsFailsQuietly) {
+  sim.SetCameraPresent(0);
+  captureStdout([this] { pollModule(); });
+  EXPECT_EQ(camera->moduleRecord->childCount, 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectSource), 0u);
+  EXPECT_EQ(sim.OpenObjectCount(objectItem), 0u);
+  EXPECT_EQ(camera->batteryLevel(), 0);
+  captureStdout([this] { camera->captureToFile(); });
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  closeCamera();
+  EXPECT_EQ(sim.OpenObjectCount(MAIDSIM_ANY), 0u);
 }
 
 TEST_F(EventsTest, AnAddedItemIsOpenedAndListsItsChildren) {

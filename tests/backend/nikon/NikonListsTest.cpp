@@ -157,6 +157,16 @@ TEST_F(ListsTest, AListThatCannotBeReadStaysAsItWas) {
   EXPECT_EQ(camera->isoCurrent, 2);
 }
 
+TEST_F(ListsTest, AListWhoseReadFailsWhenItCompletesStaysAsItWas) {
+  camera->loadIsoList();
+  sim.SetLateFailure(commandGetArray, capIsoSensitivity, 1, resultUnexpectedError);
+  ASSERT_EQ(sim.SetValue(capIsoSensitivity, 6), 0);
+  EXPECT_EQ(camera->loadIsoList(), 0);
+  EXPECT_EQ(camera->isoCount, 21);
+  EXPECT_EQ(camera->isoCurrent, 2);
+  EXPECT_STREQ(camera->isoTexts()[20], "Hi 1");
+}
+
 // Each setter sends the 0-based index as an unsigned value of its capability.
 struct Setter {
   const char* name;
@@ -177,6 +187,13 @@ TEST_P(SetterTest, SendsTheIndex) {
   EXPECT_EQ(sets[0].dataType, typeUnsigned);
   EXPECT_EQ(sets[0].value, 2);
   EXPECT_FALSE((*camera.*GetParam().set)(500)) << "outside the list";
+}
+
+TEST_P(SetterTest, ASetThatFailsWhenItCompletesIsRefused) {
+  const std::int64_t before = sim.GetValue(GetParam().capability);
+  sim.SetLateFailure(commandSet, GetParam().capability, 2, resultDeviceBusy);
+  EXPECT_FALSE((*camera.*GetParam().set)(2));
+  EXPECT_EQ(sim.GetValue(GetParam().capability), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SetterTest,

@@ -1,5 +1,7 @@
 // The command helpers and the object tree: waits, capability tables, children and callbacks.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
@@ -59,6 +61,33 @@ TEST_F(MaidHelpersTest, APollErrorEndsTheWaitAtOnce) {
   EXPECT_EQ(sleeps().size(), 0u) << "no sleep after the failing poll";
 }
 
+// The value never arrived: the read did not succeed.
+TEST_F(MaidHelpersTest, AReadEndedByAFailingPollIsAFailure) {
+  sim.SetCompletion(commandGet, capBatteryLevel, maidsimCompletePollError, 0);
+  std::int32_t level = -5;
+  EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
+  EXPECT_EQ(level, -5);
+}
+
+// The module fills a read in when it completes; after the program gave up waiting, that must
+// not land in memory the program has moved on from.
+TEST_F(MaidHelpersTest, AReadThatCompletesAfterItWasGivenUpWritesNothingOfTheCallers) {
+  NikonWaitLimits::commandWaitMs = 0;
+  sim.SetCompletion(commandGet, capName, maidsimCompleteAfterPolls, 4);
+  sim.SetCompletion(commandGet, capChildren, maidsimCompleteAfterPolls, 4);
+  char name[256];
+  std::memset(name, '#', sizeof name);
+  EXPECT_FALSE(getCapability(source(), capName, typeTextRef, asParam(name)));
+  std::uint32_t ids[4] = {7, 7, 7, 7};
+  MaidEnum children{0, 4, 0, 0, 4, ids};
+  EXPECT_FALSE(getCapability(source(), capChildren, typeEnumRef, asParam(&children)));
+  for (int i = 0; i < 5; ++i) pollAsync(source());
+  EXPECT_EQ(std::count(name, name + sizeof name, '#'), static_cast<long>(sizeof name));
+  // Packed fields are read by value: a reference to them would be misaligned.
+  EXPECT_EQ(std::uint32_t{children.elements}, 4u);
+  EXPECT_EQ(static_cast<void*>(children.data), static_cast<void*>(ids));
+}
+
 // The limit is time without progress, however fast the polls come.
 TEST_F(MaidHelpersTest, ACommandThatNeverCompletesFailsAtTheTimeLimit) {
   NikonWaitLimits::commandWaitMs = 40;
@@ -77,6 +106,22 @@ TEST_F(MaidHelpersTest, ACommandRefusedInItsCallIsNotWaitedFor) {
   std::int32_t level = 0;
   EXPECT_EQ(callAndWait(source(), commandGet, capBatteryLevel, typeIntegerRef, asParam(&level)), resultDeviceBusy);
   EXPECT_TRUE(sleeps().empty());
+}
+
+// The module accepted the command in its call and failed it when it completed: no value came.
+TEST_F(MaidHelpersTest, ACommandThatFailsWhenItCompletesGivesThatFailure) {
+  sim.SetLateFailure(commandGet, capBatteryLevel, 2, resultDeviceBusy);
+  std::int32_t level = -5;
+  EXPECT_EQ(callAndWait(source(), commandGet, capBatteryLevel, typeIntegerRef, asParam(&level)), resultDeviceBusy);
+  EXPECT_FALSE(getCapability(source(), capBatteryLevel, typeIntegerRef, asParam(&level)));
+  EXPECT_EQ(level, -5);
+}
+
+TEST_F(MaidHelpersTest, AProcessThatFailsWhenItCompletesIsAFailure) {
+  sim.SetLateFailure(commandStart, capCapture, 1, resultUnexpectedError);
+  EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
+  sim.SetCompletion(commandStart, capCapture, maidsimCompleteAfterPolls, 1);
+  EXPECT_TRUE(startProcessAndWait(camera->sourceRecord, capCapture));
 }
 
 TEST_F(MaidHelpersTest, ACompletionAfterTheWaitWasGivenUpIsHarmless) {

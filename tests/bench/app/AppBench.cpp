@@ -1,16 +1,21 @@
 // The program's windows against libjpeg-turbo in the same run: the window's part of one live view
-// pass (Canon 960 x 640, Nikon 640 x 424) beside the raw accurate decode of the same frame, both
-// right after a fetch; a 24 MP picture from its delivered bytes to Image1 beside the raw decode
-// at the reduced size the display decodes it to, and beside the full-size decode. Also the
-// start-up to a shown, filled main window with both cameras. The real windows are built
-// offscreen, against both simulated cameras without delays. The fetch (the simulated camera
-// rendering and encoding its frame, the back end handing it over) runs with the timing paused,
-// so the window's part is measured directly, by wall time and by its thread's CPU time.
+// pass (Canon 960 x 640, Nikon 640 x 424) beside the raw accurate decode of a frame, each right
+// after a fetch; a 24 MP picture from its delivered bytes to Image1 beside the raw decode at the
+// reduced size the display decodes it to, and beside the full-size decode. The program's work
+// and its references alternate inside one loop, so the load of the shared machine falls on both
+// alike; each is timed directly, by wall time and by its thread's CPU time, and the fetches
+// (the simulated camera rendering and encoding its frame, the back end handing it over) are not
+// timed. Also the frames per second of the window's own Nikon live view loop, with the camera's
+// frame pacing off and on, and the start-up to a shown, filled main window with both cameras.
+// The real windows are built offscreen, against both simulated cameras without delays.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +24,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "bench/support/PartTimes.h"
 #include "bench/support/RatioReport.h"
 #include "camera/Camera.h"
 #include "canon/CanonState.h"
@@ -31,10 +37,23 @@
 
 namespace {
 
-// The bytes the picture benchmarks decode: a full-size Canon JPEG, 6000 x 4000.
-std::vector<std::uint8_t>& deliveredJpeg() {
-  static std::vector<std::uint8_t> bytes;
-  return bytes;
+// What the picture benchmark decodes: a full-size Canon JPEG, 6000 x 4000, and the reduced
+// size the display decoded it to when it was first shown.
+struct DeliveredJpeg {
+  std::vector<std::uint8_t> bytes;
+  int shownWidth = 0;
+  int shownHeight = 0;
+};
+
+DeliveredJpeg& deliveredJpeg() {
+  static DeliveredJpeg picture;
+  return picture;
+}
+
+// The Nikon module's test controls, loaded by main.
+testsupport::MaidSimulator& nikonSimulator() {
+  static testsupport::MaidSimulator simulator;
+  return simulator;
 }
 
 void startProgram() {
@@ -78,87 +97,146 @@ class LiveViewRunning {
   }
 };
 
-// The fetch of the next frame, untimed; false (and the benchmark skipped) when none came.
-bool fetchUntimed(benchmark::State& state) {
-  state.PauseTiming();
-  const bool fetched = Form1->fetchLiveViewFrame();
-  state.ResumeTiming();
-  if (!fetched) state.SkipWithError("no frame");
-  return fetched;
-}
-
-// The window's part of one live view pass: show the fetched frame with its focus frame, then
-// process the pending messages (the repaint among them), as the pass does.
-void liveViewPasses(benchmark::State& state, Brand brand) {
+// One live view pass (the window's part: show the fetched frame with its focus frame, then
+// process the pending messages, the repaint among them, as the pass does) and the raw accurate
+// library decode of the next frame into one reused buffer, alternately, each right after its
+// fetch. The fetches are not timed.
+void liveViewPassBesideDecode(benchmark::State& state, Brand brand) {
   const LiveViewRunning running(brand);
   const int cx = static_cast<int>(Form2->Image1->Width * 0.5f);
   const int cy = static_cast<int>(Form2->Image1->Height * 0.5f);
-  for (auto _ : state) {
-    if (!fetchUntimed(state)) break;
-    Form1->showLiveViewFrame(cx, cy);
-    Application->ProcessMessages();
-  }
-}
-
-// The raw accurate library decode of the same frames, right after the same fetch, into one
-// reused buffer.
-void decodeAfterFetch(benchmark::State& state, Brand brand) {
-  const LiveViewRunning running(brand);
   const tjhandle decoder = tjInitDecompress();
   std::vector<std::uint8_t> pixels;
+  bench::PartTimes pass("pass");
+  bench::PartTimes decode("decode");
   for (auto _ : state) {
-    if (!fetchUntimed(state)) break;
+    if (!Form1->fetchLiveViewFrame()) {
+      state.SkipWithError("no frame");
+      break;
+    }
+    pass.time([&] {
+      Form1->showLiveViewFrame(cx, cy);
+      Application->ProcessMessages();
+    });
+    if (!Form1->fetchLiveViewFrame()) {
+      state.SkipWithError("no frame");
+      break;
+    }
     const std::uint8_t* frame = theCamera->getLiveViewBuffer();
     const auto size = static_cast<unsigned long>(theCamera->getLiveViewSize());
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    tjDecompressHeader3(decoder, frame, size, &width, &height, &subsampling, &colourspace);
-    pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    if (tjDecompress2(decoder, frame, size, pixels.data(), width, 0, height, TJPF_BGRA, 0) != 0) {
+    int result = -1;
+    decode.time([&] {
+      int width = 0, height = 0, subsampling = 0, colourspace = 0;
+      tjDecompressHeader3(decoder, frame, size, &width, &height, &subsampling, &colourspace);
+      pixels.resize(static_cast<std::size_t>(width) * height * 4);
+      result = tjDecompress2(decoder, frame, size, pixels.data(), width, 0, height, TJPF_BGRA, 0);
+    });
+    if (result != 0) {
       state.SkipWithError("decode failed");
       break;
     }
     benchmark::ClobberMemory();
   }
   tjDestroy(decoder);
+  pass.report(state);
+  decode.report(state);
 }
 
-void BM_CanonLiveViewPass(benchmark::State& state) { liveViewPasses(state, Brand::canon); }
-void BM_CanonDecodeFrameAfterFetch(benchmark::State& state) { decodeAfterFetch(state, Brand::canon); }
-void BM_NikonLiveViewPass(benchmark::State& state) { liveViewPasses(state, Brand::nikon); }
-void BM_NikonDecodeFrameAfterFetch(benchmark::State& state) { decodeAfterFetch(state, Brand::nikon); }
+void BM_CanonLiveView(benchmark::State& state) { liveViewPassBesideDecode(state, Brand::canon); }
+void BM_NikonLiveView(benchmark::State& state) { liveViewPassBesideDecode(state, Brand::nikon); }
 
-// The raw library decode of the delivered picture into one reused buffer, at `width` x `height`
+// The raw library decode of the delivered picture into a reused buffer, at `width` x `height`
 // (the library picks the reduction that gives that size).
-void decodePicture(benchmark::State& state, int width, int height) {
-  const std::vector<std::uint8_t>& jpeg = deliveredJpeg();
+bool decodePicture(tjhandle decoder, int width, int height, std::vector<std::uint8_t>& pixels) {
+  const std::vector<std::uint8_t>& jpeg = deliveredJpeg().bytes;
+  pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  return tjDecompress2(decoder, jpeg.data(), jpeg.size(), pixels.data(), width, 0, height, TJPF_BGRA, 0) == 0;
+}
+
+// A delivered 24 MP JPEG into Image1 and onto the screen, beside the raw decode of the same
+// bytes at the reduced size the display decodes it to and at full size, alternately.
+void BM_PictureDisplay(benchmark::State& state) {
+  const DeliveredJpeg& picture = deliveredJpeg();
   const tjhandle decoder = tjInitDecompress();
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  std::vector<std::uint8_t> pixels;
+  bench::PartTimes show("show");
+  bench::PartTimes reduced("reduced");
+  bench::PartTimes full("full");
+  bool decoded = true;
   for (auto _ : state) {
-    if (tjDecompress2(decoder, jpeg.data(), jpeg.size(), pixels.data(), width, 0, height, TJPF_BGRA, 0) != 0) {
-      state.SkipWithError("decode failed");
-      break;
-    }
+    show.time([&] {
+      showDeliveredPicture(picture.bytes.data(), static_cast<std::int32_t>(picture.bytes.size()));
+      Application->ProcessMessages();
+    });
+    reduced.time([&] { decoded = decodePicture(decoder, picture.shownWidth, picture.shownHeight, pixels) && decoded; });
+    full.time([&] { decoded = decodePicture(decoder, 6000, 4000, pixels) && decoded; });
     benchmark::ClobberMemory();
   }
   tjDestroy(decoder);
-}
-
-// At the size the picture display decodes the picture to (set after the first showing).
-void BM_DecodeReducedPicture(benchmark::State& state) {
-  decodePicture(state, Form1->Image1->Bitmap->Width(), Form1->Image1->Bitmap->Height());
-}
-
-void BM_DecodeFullPicture(benchmark::State& state) { decodePicture(state, 6000, 4000); }
-
-// A delivered 24 MP JPEG into Image1 and onto the screen.
-void BM_ShowDeliveredPicture(benchmark::State& state) {
-  const std::vector<std::uint8_t>& picture = deliveredJpeg();
-  for (auto _ : state) {
-    showDeliveredPicture(picture.data(), static_cast<std::int32_t>(picture.size()));
-    Application->ProcessMessages();
-  }
+  if (!decoded) state.SkipWithError("decode failed");
   if (Form1->Image1->Bitmap->IsEmpty()) state.SkipWithError("no picture shown");
+  show.report(state);
+  reduced.report(state);
+  full.report(state);
 }
+
+// Counts the paintings of a widget, the frames live view shows, from the first after a few that
+// let live view settle (the camera announces its new capabilities once live view is on, and the
+// program reads them between the first frames) to the last.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~PaintCounter() override { widget_->removeEventFilter(this); }
+  int framesCounted() const { return count_ > kSettling + 1 ? count_ - kSettling - 1 : 0; }
+  double secondsCounted() const { return std::chrono::duration<double>(last_ - first_).count(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != widget_ || event->type() != QEvent::Paint) return false;
+    last_ = std::chrono::steady_clock::now();
+    if (count_++ == kSettling) first_ = last_;
+    return false;
+  }
+
+ private:
+  static constexpr int kSettling = 5;
+  QWidget* widget_;
+  int count_ = 0;
+  std::chrono::steady_clock::time_point first_;
+  std::chrono::steady_clock::time_point last_;
+};
+
+// Frames per second live view shows on the Nikon camera, in the window's own loop: the
+// LiveView click runs it until a second click two seconds later ends it. The module's waits and
+// the program's sleeps are the real ones; its clock is the real one.
+void nikonLiveViewRate(benchmark::State& state, bool paced) {
+  constexpr int kRunMs = 2000;
+  MaidSimApi& camera = nikonSimulator().api;
+  camera.UseRealClock(1);
+  camera.SetTiming(0, 0, paced ? 1 : 0);
+  theCamera->canonSelected = false;
+  theCamera->nikonSelected = true;
+  int frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const PaintCounter counter(Form2->Image1->widget());
+    QTimer::singleShot(kRunMs, [] { Form1->LiveViewClick(Form1->LiveView); });
+    const auto start = std::chrono::steady_clock::now();
+    Form1->LiveViewClick(Form1->LiveView);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    frames += counter.framesCounted();
+    seconds += counter.secondsCounted();
+  }
+  state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
+  theCamera->canonSelected = true;
+  theCamera->nikonSelected = false;
+  camera.SetTiming(0, 0, 0);
+  camera.UseRealClock(0);
+}
+
+void BM_NikonLiveViewUnpaced(benchmark::State& state) { nikonLiveViewRate(state, false); }
+void BM_NikonLiveViewPaced(benchmark::State& state) { nikonLiveViewRate(state, true); }
 
 // From nothing to the main window shown with every list filled, both cameras found.
 void BM_StartUpWithBothCameras(benchmark::State& state) {
@@ -176,13 +254,11 @@ void BM_StartUpWithBothCameras(benchmark::State& state) {
   if (Form1 == nullptr) startProgram();
 }
 
-BENCHMARK(BM_CanonLiveViewPass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CanonDecodeFrameAfterFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NikonLiveViewPass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NikonDecodeFrameAfterFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeReducedPicture)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_DecodeFullPicture)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_ShowDeliveredPicture)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_CanonLiveView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NikonLiveView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureDisplay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_NikonLiveViewUnpaced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_NikonLiveViewPaced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StartUpWithBothCameras)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(5);
 
 // A full-size picture as the Canon camera delivers it, shown once so that the display's reduced
@@ -192,8 +268,11 @@ bool capturePicture() {
   imagesPerShot = 1;
   theCamera->captureToMemory();
   if (theCamera->isCaptureSucceeded() == 0 || deliveredPicture == nullptr) return false;
-  deliveredJpeg().assign(deliveredPicture, deliveredPicture + deliveredSize);
+  DeliveredJpeg& picture = deliveredJpeg();
+  picture.bytes.assign(deliveredPicture, deliveredPicture + deliveredSize);
   showDeliveredPicture(deliveredPicture, deliveredSize);
+  picture.shownWidth = Form1->Image1->Bitmap->Width();
+  picture.shownHeight = Form1->Image1->Bitmap->Height();
   return !Form1->Image1->Bitmap->IsEmpty();
 }
 
@@ -212,21 +291,27 @@ int main(int argc, char** argv) {
 
   const testsupport::ScratchDirectory directory("app-bench");
   testsupport::installMaidModule();
-  testsupport::MaidSimulator nikon;
+  testsupport::MaidSimulator& nikon = nikonSimulator();
   if (!nikon.load()) return 1;
   nikon.api.Reset();
   EdsSimReset();
   EdsSimSetNoDelays();
   startProgram();
   if (theCamera->cameraCount != 2 || !capturePicture()) return 1;
-  std::fprintf(stderr, "picture %zu bytes, shown decoded at %d x %d\n", deliveredJpeg().size(),
-               Form1->Image1->Bitmap->Width(), Form1->Image1->Bitmap->Height());
-  const bool complete = bench::runAndPrintRatios({
-      {"BM_CanonLiveViewPass", "BM_CanonDecodeFrameAfterFetch", bench::Goal::AtMost, 1.25},
-      {"BM_NikonLiveViewPass", "BM_NikonDecodeFrameAfterFetch", bench::Goal::AtMost, 1.25},
-      {"BM_ShowDeliveredPicture", "BM_DecodeReducedPicture", bench::Goal::AtMost, 1.1},
-      {"BM_ShowDeliveredPicture", "BM_DecodeFullPicture", bench::Goal::AtMost, 1.0},
-  });
+  std::fprintf(stderr, "picture %zu bytes, shown decoded at %d x %d\n", deliveredJpeg().bytes.size(),
+               deliveredJpeg().shownWidth, deliveredJpeg().shownHeight);
+  const bool complete = bench::runAndPrintRatios(
+      {
+          {"BM_CanonLiveView:pass", "BM_CanonLiveView:decode", bench::Goal::AtMost, 1.25},
+          {"BM_NikonLiveView:pass", "BM_NikonLiveView:decode", bench::Goal::AtMost, 1.25},
+          {"BM_PictureDisplay:show", "BM_PictureDisplay:reduced", bench::Goal::AtMost, 1.1},
+          {"BM_PictureDisplay:show", "BM_PictureDisplay:full", bench::Goal::AtMost, 1.0},
+      },
+      {
+          {"BM_NikonLiveViewUnpaced", "fps", "frames/s", bench::Goal::AtLeast, 60},
+          // The camera's 30, less what a frame late now and then costs.
+          {"BM_NikonLiveViewPaced", "fps", "frames/s", bench::Goal::AtLeast, 28.5},
+      });
   closeProgram();
   nikon.unload();
   EdsSimReset();

@@ -29,13 +29,15 @@ struct Module {
   MaidObject module{};
   MaidObject source{};
 
-  // Loads the module and opens its source, every command completing inside its call.
+  // Loads the module and opens its source, every command completing inside its call, and every
+  // delivered picture leaving the camera.
   bool open() {
     HMODULE library = LoadLibraryA(MAIDSIM_MODULE_PATH);
     if (library == nullptr || !maidSimResolve(sim, library, GetProcAddress)) return false;
     entry = reinterpret_cast<MaidEntryPointProc>(GetProcAddress(library, "MAIDEntryPoint"));
     sim.Reset();
     sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 1);
+    sim.SetRemoveObject(1);
     return entry != nullptr && call(nullptr, commandOpen, 0, typeObjectRef, &module) == 0 &&
            call(&module, commandOpen, 1, typeObjectRef, &source) == 0;
   }

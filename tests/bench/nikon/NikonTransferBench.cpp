@@ -73,22 +73,39 @@ void BM_WriteAndFlushNef(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nefBytes));
 }
 
-// The picture stays on the camera (no removal), so every pass delivers the same item again:
-// listing it, acquiring it through the data callback, writing and naming the file.
+// The newest item on the camera, taken off it (the module keeps what it delivered here).
+void removeNewestItem(NikonCamera& camera) {
+  const std::uint32_t itemId = setup().sim.ItemId(setup().sim.ItemCount() - 1);
+  if (findChild(camera.sourceRecord, itemId) == nullptr) openChild(camera.sourceRecord, itemId);
+  startProcessAndWait(findChild(camera.sourceRecord, itemId), kNkMAIDCapability_Remove);
+  closeChild(camera.sourceRecord, itemId);
+}
+
+// Each pass releases the shutter untimed (the program delivers every item once), then delivers
+// the picture: listing the item, acquiring it through the data callback, writing and naming
+// the file.
 void BM_NikonNefToFile(benchmark::State& state) {
   NikonCamera& camera = *setup().camera;
   imagesPerShot = 1;
   for (auto _ : state) {
+    state.PauseTiming();
     fileto = 1;
     transfered = 0;
     camera.captureSucceeded = 0;
+    camera.releaseForBoth();
+    state.ResumeTiming();
     // The window's own messages keep its pump turning; one stands in for them here.
     win32::postToUiThread([] {});
     camera.downloadForBoth();
     state.PauseTiming();
-    if (camera.captureSucceeded != 1) state.SkipWithError("delivery failed");
+    const bool delivered = camera.captureSucceeded == 1;
+    removeNewestItem(camera);
     fs::remove("Image001.nef");
     win32::resetMessageQueue();
+    if (!delivered) {
+      state.SkipWithError("delivery failed");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nefBytes));
@@ -106,10 +123,10 @@ void BM_CopyWriteAndFlushMovie(benchmark::State& state) {
 
 // Records a movie and opens its item and movie data object, as the movie stop does before
 // the transfer.
-RefObj* prepareMovieObject(NikonCamera& camera, std::uint32_t& itemId) {
+RefObj* prepareMovieObject(NikonCamera& camera) {
   camera.startMovie();
   setCapability(camera.sourceRecord->object, capMovieRecord, typeUnsigned, 0);
-  itemId = setup().sim.ItemId(setup().sim.ItemCount() - 1);
+  const std::uint32_t itemId = setup().sim.ItemId(setup().sim.ItemCount() - 1);
   if (findChild(camera.sourceRecord, itemId) == nullptr) openChild(camera.sourceRecord, itemId);
   RefObj* item = findChild(camera.sourceRecord, itemId);
   if (item == nullptr) return nullptr;
@@ -121,15 +138,20 @@ void BM_NikonMovieToFile(benchmark::State& state) {
   NikonCamera& camera = *setup().camera;
   for (auto _ : state) {
     state.PauseTiming();
-    std::uint32_t itemId = 0;
-    RefObj* movie = prepareMovieObject(camera, itemId);
-    if (movie == nullptr) state.SkipWithError("no movie object");
+    RefObj* movie = prepareMovieObject(camera);
+    if (movie == nullptr) {
+      state.SkipWithError("no movie object");
+      break;
+    }
     state.ResumeTiming();
-    if (saveMovieData(movie, capMovieData) != 1) state.SkipWithError("transfer failed");
+    const bool transferred = saveMovieData(movie, capMovieData) == 1;
     state.PauseTiming();
-    startProcessAndWait(findChild(camera.sourceRecord, itemId), kNkMAIDCapability_Remove);
-    closeChild(camera.sourceRecord, itemId);
+    removeNewestItem(camera);
     fs::remove("MovieData001.mov");
+    if (!transferred) {
+      state.SkipWithError("transfer failed");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movieBytes));
@@ -148,6 +170,9 @@ bool openStandIn() {
   s.sim.SetFileDataType(fileTypeNef);
   s.sim.SetPictureBytes(s.nef.data(), static_cast<std::uint32_t>(s.nef.size()));
   s.sim.SetDeliveryPieceSize(1024 * 1024);
+  // Without delays: every command completes at its first poll and a delivery comes in one go.
+  s.sim.SetPendingPolls(0);
+  s.sim.SetDeliveryPacing(0, 0);
   s.sim.SetRemoveObject(0);
   s.sim.SetMovieSize(movieBytes);
   s.movie = patternBytes(movieBytes);
@@ -155,11 +180,7 @@ bool openStandIn() {
   win32::setDebugSink([](const char*) {});
   s.camera.emplace();
   if (s.camera->nikonPresent != 1) return false;
-  // The picture every NEF pass delivers.
-  fileto = 1;
-  imagesPerShot = 1;
-  s.camera->releaseForBoth();
-  return s.sim.ItemCount() == 1;
+  return true;
 }
 
 void closeStandIn() {

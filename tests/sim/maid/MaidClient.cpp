@@ -29,6 +29,12 @@ void MAIDAPI onProgress(std::uint32_t command, std::uint32_t param, MaidRef refe
   static_cast<const MaidClient::Listener*>(reference)->client->progress.push_back({command, param, done, total});
 }
 
+// Copies a piece to where it belongs, growing the buffer as far as the piece reaches.
+void place(std::vector<std::uint8_t>& whole, std::size_t at, const std::uint8_t* bytes, std::size_t length) {
+  if (whole.size() < at + length) whole.resize(at + length);
+  if (length > 0) std::memcpy(whole.data() + at, bytes, length);
+}
+
 std::int32_t MAIDAPI onData(MaidRef reference, void* info, void* data) {
   Delivery& delivery = static_cast<const MaidClient::Listener*>(reference)->client->delivery;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -37,13 +43,13 @@ std::int32_t MAIDAPI onData(MaidRef reference, void* info, void* data) {
   if ((kind & dataKindFile) != 0) {
     const auto& file = *static_cast<const MaidFileInfo*>(info);
     delivery.filePieces.push_back(file);
-    delivery.fileBytes.insert(delivery.fileBytes.end(), bytes, bytes + file.length);
+    if (file.kind == delivery.filePieces.front().kind) place(delivery.fileBytes, file.start, bytes, file.length);
   } else {
     MaidImageInfo lines;
     std::memcpy(&lines, info, sizeof lines);
     delivery.linePieces.push_back(lines);
-    const std::size_t length = static_cast<std::size_t>(lines.rowBytes) * lines.rectHeight;
-    delivery.lineBytes.insert(delivery.lineBytes.end(), bytes, bytes + length);
+    const std::size_t rowBytes = lines.rowBytes;
+    place(delivery.lineBytes, rowBytes * lines.rectY, bytes, rowBytes * lines.rectHeight);
   }
   return delivery.answer;
 }
@@ -167,7 +173,8 @@ void MaidClient::captureAndOpen(Tree& tree) {
   ASSERT_EQ(start(tree.source, capCapture), resultPending);
   const auto items = children(tree.source);
   ASSERT_FALSE(items.empty());
-  ASSERT_EQ(open(tree.source, items[0], tree.item), 0);
+  // The newest: items an earlier shot left on the card come first.
+  ASSERT_EQ(open(tree.source, items.back(), tree.item), 0);
   ASSERT_EQ(open(tree.item, dataKindImage, tree.image), 0);
   listen(tree.image);
   ASSERT_EQ(setDataCallback(tree.image), 0);

@@ -37,8 +37,8 @@ struct Progress {
 struct Delivery {
   std::vector<MaidFileInfo> filePieces;
   std::vector<MaidImageInfo> linePieces;
-  std::vector<std::uint8_t> fileBytes;  // the file pieces in order
-  std::vector<std::uint8_t> lineBytes;
+  std::vector<std::uint8_t> fileBytes;  // the first file delivered, each piece at its start
+  std::vector<std::uint8_t> lineBytes;  // the line data, each piece at its first row
   std::int32_t answer = 0;              // what the callback answers
 };
 
@@ -65,7 +65,7 @@ class MaidClient {
   // Issues the command and polls until it completes (test failure after `maxPolls` polls);
   // returns what the command returned and leaves the completion in `completion`.
   std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
-                           MaidParam data, Completion* completion = nullptr, int maxPolls = 50);
+                           MaidParam data, Completion* completion = nullptr, int maxPolls = 500);
 
   std::int32_t openModule(MaidObject& record);
   std::int32_t open(MaidObject& parent, std::uint32_t id, MaidObject& record);
@@ -91,7 +91,8 @@ class MaidClient {
     MaidObject image{};
   };
   void openSource(Tree& tree);
-  // Takes a picture and opens the first item and its image data object with the data callback set.
+  // Takes a picture and opens its item (the last listed) and its image data object with the data
+  // callback set.
   void captureAndOpen(Tree& tree);
 
   bool hasEvent(const MaidObject& object, std::uint32_t event, MaidParam data) const;

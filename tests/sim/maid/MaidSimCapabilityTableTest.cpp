@@ -113,6 +113,26 @@ TEST_F(CapabilityTableTest, ATableReadWithAnotherCountAnswersTableChanged) {
   EXPECT_EQ(client.table(tree.source).size(), count + 3);
 }
 
+// The camera changes the table while the read is pending: the read completes with -124.
+TEST_F(CapabilityTableTest, ATableThatChangesBeforeItsReadCompletesFailsLateUntouched) {
+  std::uint32_t count = 0;
+  ASSERT_EQ(client.callAndWait(&tree.source, commandCapabilityCount, 0, typeUnsignedRef,
+                               reinterpret_cast<MaidParam>(&count)),
+            0);
+  std::vector<MaidCapInfo> table(count);
+  maidtest::Completion read;
+  ASSERT_EQ(client.call(&tree.source, commandCapabilityTable, count, typeCapTableRef,
+                        reinterpret_cast<MaidParam>(table.data()), &read),
+            0);
+  sim.SetCompletion(commandSet, capLiveView, maidsimCompleteInCall, 0);
+  maidtest::Completion liveView;
+  ASSERT_EQ(client.call(&tree.source, commandSet, capLiveView, typeUnsigned, 1, &liveView), 0);
+  for (int i = 0; i < 3; ++i) client.poll(&tree.source);
+  EXPECT_EQ(read.count, 1);
+  EXPECT_EQ(read.result, resultCapTableChanged);
+  EXPECT_EQ(table[0].id, 0u) << "nothing written";
+}
+
 TEST_F(CapabilityTableTest, AnInjectedChangeAnswersTableChangedOnceAndTheReadAgainSucceeds) {
   sim.FailNextTableRead(objectSource, 1);
   std::uint32_t count = 0;

@@ -1,5 +1,6 @@
-// Taking pictures and delivering them: items, pieces that add up to the file, progress,
-// removal, two files per shot, extra deliveries, refused and failing deliveries.
+// Taking pictures and delivering them: items, pieces that add up to the file (one per poll, out
+// of order), progress, where pictures go and their removal with its events, two files per shot,
+// extra deliveries, refused, failing and stalling deliveries.
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -63,14 +64,16 @@ TEST_F(CaptureTest, ADeliveryComesInPiecesThatAddUpToTheFile) {
 
   const auto& pieces = client.delivery.filePieces;
   ASSERT_EQ(pieces.size(), 3u);
+  // Neighbours come second first; each piece says where it belongs.
+  const std::uint32_t starts[] = {1000, 0, 2000};
   const std::uint32_t lengths[] = {1000, 1000, 500};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].kind, dataKindFile | dataKindImage);
     EXPECT_EQ(pieces[i].fileDataType, fileTypeJpeg);
     EXPECT_EQ(pieces[i].totalLength, 2500u);
-    EXPECT_EQ(pieces[i].start, 1000u * i);
+    EXPECT_EQ(pieces[i].start, starts[i]);
     EXPECT_EQ(pieces[i].length, lengths[i]);
-    EXPECT_EQ(pieces[i].removeObject, 1);
+    EXPECT_EQ(pieces[i].removeObject, 0) << "on the card the item stays";
   }
   EXPECT_EQ(client.delivery.fileBytes, file);
   ASSERT_EQ(client.progress.size(), 3u);
@@ -81,20 +84,110 @@ TEST_F(CaptureTest, ADeliveryComesInPiecesThatAddUpToTheFile) {
   EXPECT_EQ(sim.LastDeliveredSize(), 2500u);
 }
 
-TEST_F(CaptureTest, ADeliveredItemWithRemovalLeavesTheCameraButItsRecordsStayOpen) {
+TEST_F(CaptureTest, ADeliveryHandsOutOnePiecePerPoll) {
+  const auto file = patternBytes(3000);
+  sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetPendingPolls(0);
   client.captureAndOpen(tree);
-  EXPECT_EQ(acquire(tree.image), 0);
-  EXPECT_EQ(sim.ItemCount(), 0u);
-  EXPECT_TRUE(client.children(tree.source).empty());
-  EXPECT_EQ(client.close(tree.item), 0);
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&tree.image, commandStart, capAcquire, typeNone, 0, &completion), resultPending);
+  EXPECT_TRUE(client.delivery.filePieces.empty()) << "nothing arrives inside the call";
+  for (std::size_t poll = 1; poll <= 3; ++poll) {
+    client.poll(&tree.image);
+    EXPECT_EQ(client.delivery.filePieces.size(), poll);
+  }
+  EXPECT_EQ(completion.count, 1);
+  EXPECT_EQ(client.delivery.fileBytes, file);
 }
 
-TEST_F(CaptureTest, WithoutRemovalTheItemStays) {
+TEST_F(CaptureTest, InOneGoAndInOrderWhenATestAsks) {
+  const auto file = patternBytes(3000);
+  sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetDeliveryPacing(0, 0);
+  sim.SetPendingPolls(0);
+  client.captureAndOpen(tree);
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&tree.image, commandStart, capAcquire, typeNone, 0, &completion), resultPending);
+  client.poll(&tree.image);
+  ASSERT_EQ(client.delivery.filePieces.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(client.delivery.filePieces[i].start, 1000u * i);
+  EXPECT_EQ(completion.count, 1);
+}
+
+TEST_F(CaptureTest, IntoTheCamerasMemoryADeliveredItemLeavesWhenTheAcquireCompletes) {
+  ASSERT_EQ(client.setUnsigned(tree.source, capSaveMedia, maidsimSaveToMemory), 0);
+  client.captureAndOpen(tree);
+  client.listen(tree.item);
+  const std::uint32_t itemId = tree.item.id;
+  client.events.clear();
+  EXPECT_EQ(acquire(tree.image), 0);
+  EXPECT_EQ(client.delivery.filePieces.back().removeObject, 1);
+  EXPECT_EQ(sim.ItemCount(), 0u);
+  EXPECT_TRUE(client.events.empty()) << "the removal is announced at the next poll";
+
+  // The item first hears that its open data object is gone, then the source that the item is.
+  client.poll(&tree.source);
+  ASSERT_EQ(client.events.size(), 2u);
+  EXPECT_EQ(client.events[0].object, &tree.item);
+  EXPECT_EQ(client.events[0].event, eventRemoveChild);
+  EXPECT_EQ(client.events[0].data, dataKindImage);
+  EXPECT_EQ(client.events[1].object, &tree.source);
+  EXPECT_EQ(client.events[1].event, eventRemoveChild);
+  EXPECT_EQ(client.events[1].data, itemId);
+  EXPECT_TRUE(client.children(tree.source).empty());
+  EXPECT_EQ(client.close(tree.item), 0) << "its records stay valid until closed";
+}
+
+TEST_F(CaptureTest, OnTheCardOrOnBothTheItemStays) {
+  for (std::uint32_t media : {maidsimSaveToCard, maidsimSaveToBoth}) {
+    ASSERT_EQ(client.setUnsigned(tree.source, capSaveMedia, media), 0);
+    client.delivery = {};
+    client.captureAndOpen(tree);
+    EXPECT_EQ(acquire(tree.image), 0);
+    EXPECT_EQ(client.delivery.filePieces.back().removeObject, 0) << media;
+    EXPECT_EQ(sim.ItemCount(), media == maidsimSaveToCard ? 1u : 2u);
+    ASSERT_EQ(client.close(tree.item), 0);
+    tree.item = {};
+    tree.image = {};
+  }
+}
+
+TEST_F(CaptureTest, WithoutRemovalTheItemStaysWhateverTheSaveMedia) {
   sim.SetRemoveObject(0);
+  ASSERT_EQ(client.setUnsigned(tree.source, capSaveMedia, maidsimSaveToMemory), 0);
   client.captureAndOpen(tree);
   EXPECT_EQ(acquire(tree.image), 0);
   EXPECT_EQ(client.delivery.filePieces.back().removeObject, 0);
   EXPECT_EQ(sim.ItemCount(), 1u);
+}
+
+TEST_F(CaptureTest, WithRemovalTheItemLeavesWhateverTheSaveMedia) {
+  sim.SetRemoveObject(1);
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), 0);
+  EXPECT_EQ(sim.ItemCount(), 0u);
+}
+
+TEST_F(CaptureTest, EveryItemMadeCanBeReadBackAfterItLeft) {
+  const auto file = patternBytes(1234);
+  sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+  sim.SetRemoveObject(1);
+  client.captureAndOpen(tree);
+  ASSERT_EQ(acquire(tree.image), 0);
+  ASSERT_EQ(sim.ItemCount(), 0u);
+  ASSERT_EQ(sim.MadeItemCount(), 1u);
+  const std::uint32_t id = sim.MadeItemId(0);
+  EXPECT_EQ(id, tree.item.id);
+  EXPECT_EQ(sim.MadeItemId(1), 0u);
+  ASSERT_EQ(sim.ItemSize(id), 1234u);
+  std::vector<std::uint8_t> copy(1234);
+  EXPECT_EQ(sim.CopyItem(id, 0, copy.data(), 1234), 1234u);
+  EXPECT_EQ(copy, file);
+  std::array<std::uint8_t, 10> tail{};
+  EXPECT_EQ(sim.CopyItem(id, 1230, tail.data(), 10), 4u);
+  EXPECT_EQ(sim.ItemSize(0x7777), 0u);
 }
 
 TEST_F(CaptureTest, TheRenderedPictureIsARealJpegOfThePictureSize) {
@@ -180,15 +273,17 @@ TEST_F(CaptureTest, ThumbnailAndLineDataFollowTheFileWhenAsked) {
   EXPECT_EQ(files.back().fileDataType, fileTypeJpeg);
 
   const auto& lines = client.delivery.linePieces;
-  ASSERT_EQ(lines.size(), 3u);  // 16 + 16 + 8 rows
+  ASSERT_EQ(lines.size(), 3u);  // 16 + 16 + 8 rows, the first two swapped
+  const std::uint32_t firstRows[] = {16, 0, 32};
   std::uint32_t rows = 0;
-  for (const MaidImageInfo& piece : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const MaidImageInfo& piece = lines[i];
     // Packed fields are read by value: a reference to them would be misaligned.
     EXPECT_EQ(std::uint32_t{piece.kind}, dataKindImage);
     EXPECT_EQ(std::uint32_t{piece.width}, 64u);
     EXPECT_EQ(std::uint32_t{piece.height}, 40u);
     EXPECT_EQ(std::uint32_t{piece.rowBytes}, 64u * 3);
-    EXPECT_EQ(std::uint32_t{piece.rectY}, rows);
+    EXPECT_EQ(std::uint32_t{piece.rectY}, firstRows[i]);
     rows += piece.rectHeight;
   }
   EXPECT_EQ(rows, 40u);
@@ -213,6 +308,29 @@ TEST_F(CaptureTest, AnInjectedDeliveryFailureStopsAfterTheGivenPieces) {
   // The failure fires once.
   client.delivery = {};
   EXPECT_EQ(acquire(tree.image), 0);
+}
+
+TEST_F(CaptureTest, AStalledDeliveryStopsAfterTheGivenPiecesAndNeverCompletes) {
+  sim.SetDeliveryPieceSize(100);
+  sim.StallDelivery(2);
+  client.captureAndOpen(tree);
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&tree.image, commandStart, capAcquire, typeNone, 0, &completion), resultPending);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(client.poll(&tree.image), resultPending);
+  EXPECT_EQ(completion.count, 0);
+  EXPECT_EQ(client.delivery.filePieces.size(), 2u);
+}
+
+TEST_F(CaptureTest, ALateFailureOfTheAcquireEndsItPartWayAndTheItemStays) {
+  sim.SetDeliveryPieceSize(100);
+  ASSERT_EQ(client.setUnsigned(tree.source, capSaveMedia, maidsimSaveToMemory), 0);
+  sim.SetLateFailure(commandStart, capAcquire, 3, resultUnexpectedError);
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), resultUnexpectedError);
+  EXPECT_EQ(client.delivery.filePieces.size(), 3u) << "a piece per poll until the failure";
+  for (int i = 0; i < 5; ++i) client.poll(&tree.image);
+  EXPECT_EQ(client.delivery.filePieces.size(), 3u) << "nothing after it";
+  EXPECT_EQ(sim.ItemCount(), 1u);
 }
 
 TEST_F(CaptureTest, ADeliveryThatNeverCompletesStillDeliversItsPieces) {
@@ -274,8 +392,14 @@ TEST_F(CaptureTest, RemoveTakesTheItemOffTheCameraAndIsRecorded) {
   MaidObject item{};
   ASSERT_EQ(client.open(tree.source, items[0], item), 0);
   maidtest::Completion completion;
-  EXPECT_EQ(client.start(item, kNkMAIDCapability_Remove, &completion), resultPending);
+  ASSERT_EQ(client.call(&item, commandStart, kNkMAIDCapability_Remove, typeNone, 0, &completion), resultPending);
+  EXPECT_EQ(sim.ItemCount(), 2u) << "removed when the command completes";
+  for (int i = 0; i < 3; ++i) client.poll(&item);
   EXPECT_EQ(completion.result, 0);
+  EXPECT_EQ(sim.ItemCount(), 1u);
+  client.events.clear();
+  client.poll(&tree.source);
+  EXPECT_TRUE(client.hasEvent(tree.source, eventRemoveChild, items[0]));
   EXPECT_EQ(client.children(tree.source), (std::vector<std::uint32_t>{items[1]}));
   ASSERT_EQ(sim.RemovedItemCount(), 1u);
   EXPECT_EQ(sim.RemovedItem(0), items[0]);
@@ -309,6 +433,8 @@ TEST_F(CaptureTest, DeliveryIsPacedByTheTransferRate) {
   const auto file = patternBytes(4000);
   sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
   sim.SetDeliveryPieceSize(1000);
+  sim.SetDeliveryPacing(0, 0);
+  sim.SetPendingPolls(0);
   client.captureAndOpen(tree);
   sim.SetTiming(0, 1'000'000, 0);  // a piece per millisecond
   maidtest::Completion completion;

@@ -1,5 +1,6 @@
-// How commands complete: inside the call, after a number of polls, never, or with failing polls;
-// and failures injected into single commands.
+// How commands complete: after the pending polls, inside the call, after a number of polls,
+// never, with failing polls or with a late failure; results that appear only at completion; and
+// failures injected into single commands.
 #include "sim/maid/MaidSimModuleTest.h"
 
 namespace {
@@ -21,18 +22,96 @@ class CompletionTest : public ModuleTest {
   std::uint32_t value = 99;
 };
 
-TEST_F(CompletionTest, ByDefaultACommandActsAtOnceAndCompletesAtTheNextPoll) {
+TEST_F(CompletionTest, ByDefaultACommandIsPendingForTwoPollsAndItsValueComesWithTheCompletion) {
   maidtest::Completion completion;
   EXPECT_EQ(getModuleMode(completion), 0);
-  EXPECT_EQ(value, 0u) << "the value is there when the call returns";
+  EXPECT_EQ(value, 99u) << "nothing is written inside the call";
+  EXPECT_EQ(client.poll(&module), resultPending);
+  EXPECT_EQ(client.poll(&module), resultPending);
   EXPECT_EQ(completion.count, 0);
-  EXPECT_EQ(client.poll(&module), 0);
+  EXPECT_EQ(value, 99u);
+  EXPECT_EQ(client.poll(&module), 0) << "nothing pending any more";
   EXPECT_EQ(completion.count, 1);
   EXPECT_EQ(completion.result, 0);
   EXPECT_EQ(completion.command, commandGet);
   EXPECT_EQ(completion.param, kNkMAIDCapability_ModuleMode);
+  EXPECT_EQ(value, 0u);
   client.poll(&module);
   EXPECT_EQ(completion.count, 1) << "completes once";
+}
+
+TEST_F(CompletionTest, TheNumberOfPendingPollsCanBeChosen) {
+  for (std::uint32_t pending : {0u, 1u, 5u}) {
+    sim.SetPendingPolls(pending);
+    maidtest::Completion completion;
+    ASSERT_EQ(getModuleMode(completion), 0);
+    for (std::uint32_t poll = 0; poll < pending; ++poll) EXPECT_EQ(client.poll(&module), resultPending) << pending;
+    EXPECT_EQ(completion.count, 0) << pending;
+    EXPECT_EQ(client.poll(&module), 0) << pending;
+    EXPECT_EQ(completion.count, 1) << pending;
+  }
+}
+
+TEST_F(CompletionTest, ASetTakesHoldOnlyWhenItCompletes) {
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&module, commandSet, kNkMAIDCapability_ModuleMode, typeUnsigned, 1, &completion), 0);
+  EXPECT_EQ(sim.GetValue(kNkMAIDCapability_ModuleMode), 0);
+  client.poll(&module);
+  client.poll(&module);
+  EXPECT_EQ(sim.GetValue(kNkMAIDCapability_ModuleMode), 0);
+  client.poll(&module);
+  EXPECT_EQ(completion.count, 1);
+  EXPECT_EQ(sim.GetValue(kNkMAIDCapability_ModuleMode), 1);
+}
+
+TEST_F(CompletionTest, TablesAndCountsAreWrittenAtCompletion) {
+  std::uint32_t count = 77;
+  maidtest::Completion counted;
+  ASSERT_EQ(client.call(&module, commandCapabilityCount, 0, typeUnsignedRef, reinterpret_cast<MaidParam>(&count),
+                        &counted),
+            0);
+  EXPECT_EQ(count, 77u);
+  for (int i = 0; i < 3; ++i) client.poll(&module);
+  ASSERT_EQ(counted.count, 1);
+  ASSERT_GT(count, 0u);
+  std::vector<MaidCapInfo> table(count);
+  maidtest::Completion read;
+  ASSERT_EQ(client.call(&module, commandCapabilityTable, count, typeCapTableRef,
+                        reinterpret_cast<MaidParam>(table.data()), &read),
+            0);
+  EXPECT_EQ(table[0].id, 0u);
+  for (int i = 0; i < 3; ++i) client.poll(&module);
+  EXPECT_EQ(read.count, 1);
+  EXPECT_NE(table[0].id, 0u);
+}
+
+// A late failure completes with its error and leaves no result behind.
+TEST_F(CompletionTest, ALateFailureIsAcceptedInTheCallAndCompletesWithItsError) {
+  sim.SetLateFailure(commandSet, kNkMAIDCapability_ModuleMode, 2, resultDeviceBusy);
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&module, commandSet, kNkMAIDCapability_ModuleMode, typeUnsigned, 1, &completion), 0);
+  EXPECT_EQ(client.poll(&module), resultPending);
+  EXPECT_EQ(completion.count, 0);
+  client.poll(&module);
+  EXPECT_EQ(completion.count, 1);
+  EXPECT_EQ(completion.result, resultDeviceBusy);
+  EXPECT_EQ(sim.GetValue(kNkMAIDCapability_ModuleMode), 0) << "the set never took hold";
+
+  maidtest::Completion get;
+  ASSERT_EQ(getModuleMode(get), 0);
+  client.poll(&module);
+  client.poll(&module);
+  client.poll(&module);
+  EXPECT_EQ(get.result, 0) << "other commands are not touched";
+}
+
+TEST_F(CompletionTest, ALateFailureSetThroughTheModeFailsWithAnUnexpectedError) {
+  sim.SetCompletion(commandGet, MAIDSIM_ANY, maidsimCompleteLateFailure, 1);
+  maidtest::Completion completion;
+  ASSERT_EQ(getModuleMode(completion), 0);
+  client.poll(&module);
+  EXPECT_EQ(completion.result, resultUnexpectedError);
+  EXPECT_EQ(value, 99u);
 }
 
 TEST_F(CompletionTest, InCallCompletesBeforeTheCallReturns) {
@@ -57,8 +136,9 @@ TEST_F(CompletionTest, NeverLeavesTheCommandPendingWhilePollsSucceed) {
   sim.SetCompletion(commandGet, MAIDSIM_ANY, maidsimCompleteNever, 1);
   maidtest::Completion completion;
   ASSERT_EQ(getModuleMode(completion), 0);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(client.poll(&module), 0);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(client.poll(&module), resultPending);
   EXPECT_EQ(completion.count, 0);
+  EXPECT_EQ(value, 99u);
 }
 
 TEST_F(CompletionTest, PollErrorMakesPollsFailWhileTheCommandIsPending) {

@@ -1,4 +1,5 @@
-// Movie recording: the events around it, the movie item, and reading the movie in pieces.
+// Movie recording: the events around it, the movie item, and reading the movie in pieces that
+// must follow each other and fit the buffer.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -135,20 +136,107 @@ TEST_F(MovieTest, PiecesCanBeSmallerOrStopAdvancing) {
   EXPECT_EQ(pieces[2], 0u);
 }
 
-TEST_F(MovieTest, AnOffsetPastTheEndIsRefused) {
+TEST_F(MovieTest, ReadsThatSkipRereadOrDoNotFitAreRefused) {
+  sim.SetMovieSize(1000);
+  sim.SetMoviePieces(300, MAIDSIM_ANY);
+  recordAndOpen();
+  std::array<std::uint8_t, 300> buffer{};
+  struct Refused {
+    const char* name;
+    MaidVideo video;
+    std::int32_t result;
+  };
+  for (const Refused& refused : {Refused{"past the end", {2, 1001, 0, 300, buffer.data()}, resultValueOutOfBounds},
+                                 Refused{"skipping ahead", {2, 300, 0, 300, buffer.data()}, resultValueOutOfBounds},
+                                 Refused{"the size asked of a piece", {0, 0, 0, 300, buffer.data()},
+                                         resultValueOutOfBounds},
+                                 Refused{"a buffer smaller than a piece", {2, 0, 0, 299, buffer.data()},
+                                         resultBufferTooSmall}}) {
+    MaidVideo video = refused.video;
+    maidtest::Completion completion;
+    EXPECT_EQ(client.call(&movie, commandGetArray, capMovieData, typeVideoRef, reinterpret_cast<MaidParam>(&video),
+                          &completion),
+              refused.result)
+        << refused.name;
+    EXPECT_EQ(completion.result, refused.result) << refused.name;
+  }
+  MaidVideo video{2, 0, 0, 300, buffer.data()};
+  ASSERT_EQ(read(video, commandGetArray), 0);
+  EXPECT_EQ(video.readSize, 300u);
+  EXPECT_EQ(read(video, commandGetArray), resultValueOutOfBounds) << "reading the same piece again";
+  video.offset = 300;
+  EXPECT_EQ(read(video, commandGetArray), 0);
+  MaidVideo asked{2, 0, 0, 0, buffer.data()};
+  EXPECT_EQ(read(asked, commandGet), resultValueOutOfBounds) << "the total size is asked with kind 0";
+}
+
+TEST_F(MovieTest, EndingTheTransferStartsTheNextOneAtTheBeginning) {
   sim.SetMovieSize(1000);
   recordAndOpen();
-  std::array<std::uint8_t, 16> buffer{};
-  MaidVideo video{2, 1001, 0, 16, buffer.data()};
-  EXPECT_EQ(read(video, commandGetArray), resultValueOutOfBounds);
-  video = {2, 1000, 5, 16, buffer.data()};
+  std::array<std::uint8_t, 1000> buffer{};
+  MaidVideo video{2, 0, 0, 1000, buffer.data()};
+  ASSERT_EQ(read(video, commandGetArray), 0);
+  video.offset = 1000;
   EXPECT_EQ(read(video, commandGetArray), 0);
+  EXPECT_EQ(video.readSize, 0u) << "nothing is left";
+  video.dataSize = 0;
+  ASSERT_EQ(read(video, commandGetArray), 0);
+  video = {2, 0, 0, 1000, buffer.data()};
+  EXPECT_EQ(read(video, commandGetArray), 0);
+  EXPECT_EQ(video.readSize, 1000u);
+}
+
+TEST_F(MovieTest, APieceArrivesWithItsCompletionAndReportsProgress) {
+  sim.SetMovieSize(1000);
+  sim.SetMoviePieces(400, MAIDSIM_ANY);
+  recordAndOpen();
+  client.listen(movie);
+  std::array<std::uint8_t, 400> buffer{};
+  MaidVideo video{2, 0, 0, 400, buffer.data()};
+  maidtest::Completion completion;
+  ASSERT_EQ(client.call(&movie, commandGetArray, capMovieData, typeVideoRef, reinterpret_cast<MaidParam>(&video),
+                        &completion),
+            0);
   EXPECT_EQ(video.readSize, 0u);
+  EXPECT_TRUE(client.progress.empty());
+  for (int i = 0; i < 3; ++i) client.poll(&movie);
+  EXPECT_EQ(video.readSize, 400u);
+  EXPECT_EQ(buffer[1], patternByte(1));
+  ASSERT_EQ(client.progress.size(), 1u);
+  EXPECT_EQ(client.progress[0].command, commandGetArray);
+  EXPECT_EQ(client.progress[0].param, capMovieData);
+  EXPECT_EQ(client.progress[0].done, 400u);
+  EXPECT_EQ(client.progress[0].total, 1000u);
+}
+
+TEST_F(MovieTest, AReadCanFailLatePartWay) {
+  sim.SetMovieSize(1000);
+  sim.SetMoviePieces(400, MAIDSIM_ANY);
+  sim.FailMovieRead(1, resultDeviceBusy);
+  recordAndOpen();
+  std::array<std::uint8_t, 400> buffer{};
+  MaidVideo video{2, 0, 0, 400, buffer.data()};
+  ASSERT_EQ(read(video, commandGetArray), 0);
+  video.offset = 400;
+  maidtest::Completion completion;
+  EXPECT_EQ(client.callAndWait(&movie, commandGetArray, capMovieData, typeVideoRef,
+                               reinterpret_cast<MaidParam>(&video), &completion),
+            0)
+      << "accepted in the call";
+  EXPECT_EQ(completion.result, resultDeviceBusy);
+  EXPECT_EQ(video.readSize, 0u);
+  EXPECT_EQ(read(video, commandGetArray), 0) << "the failure fires once";
+  EXPECT_EQ(video.readSize, 400u);
 }
 
 TEST_F(MovieTest, RemovingTheMovieItemIsRecorded) {
   recordAndOpen();
+  client.listen(item);
   EXPECT_EQ(client.start(item, kNkMAIDCapability_Remove), resultPending);
+  client.events.clear();
+  client.poll(&tree.source);
+  EXPECT_TRUE(client.hasEvent(item, eventRemoveChild, dataKindVideo));
+  EXPECT_TRUE(client.hasEvent(tree.source, eventRemoveChild, item.id));
   EXPECT_EQ(sim.ItemCount(), 0u);
   ASSERT_EQ(sim.RemovedItemCount(), 1u);
   EXPECT_EQ(sim.RemovedItem(0), item.id);

@@ -39,6 +39,22 @@ TEST_F(ObjectTreeTest, WithoutACameraTheModuleListsNoSource) {
   EXPECT_EQ(client.open(module, 1, source), resultMissingObject);
 }
 
+TEST_F(ObjectTreeTest, ACameraDetachedWhileItsSourceIsOpenIsAnnouncedAsRemoved) {
+  MaidObject module{};
+  MaidObject source{};
+  ASSERT_EQ(client.openModule(module), 0);
+  ASSERT_EQ(client.open(module, 1, source), 0);
+  client.listen(module);
+  client.events.clear();
+  sim.SetCameraPresent(0);
+  EXPECT_TRUE(client.events.empty());
+  client.poll(&module);
+  ASSERT_EQ(client.events.size(), 1u);
+  EXPECT_TRUE(client.hasEvent(module, eventRemoveChild, 1));
+  EXPECT_TRUE(client.children(module).empty());
+  EXPECT_EQ(client.close(source), 0) << "its record stays valid until closed";
+}
+
 TEST_F(ObjectTreeTest, ASourceIdOfZeroIsListedAsItIs) {
   sim.SetSourceId(0);
   MaidObject module{};

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <QPainter>
 #include <QPixmap>
 #include <random>
 
@@ -274,6 +275,37 @@ TEST(BitmapCanvas, StrokesWithTheGivenOpacity) {
   bitmap.Canvas->DrawRect(TRectF(5.5f, 5.5f, 30.5f, 30.5f), 0, 0, AllCorners, 0.8f, TCornerType::Round);
   bitmap.Canvas->EndScene();
   EXPECT_TRUE(near(bitmap.image().pixel(15, 5), qRgb(51, 51, 51), 3));
+}
+
+// Tall frames, fractional edges and edges beyond the picture: every pixel as one antialiased
+// stroke of the whole rectangle gives it.
+TEST(BitmapCanvas, StrokesEveryRowOfTallAndPartlyOutsideRectangles) {
+  const QImage gradient = [] {
+    QImage picture(300, 220, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
+    return picture;
+  }();
+  const TRectF cases[] = {TRectF(20.5f, 3.5f, 280.5f, 210.5f), TRectF(40.3f, 17.7f, 41.1f, 199.9f),
+                          TRectF(-30.0f, -12.4f, 150.6f, 260.0f), TRectF(100.0f, 50.0f, 20.0f, 10.0f)};
+  for (const TRectF& rect : cases) {
+    SCOPED_TRACE(testing::Message() << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom);
+    TBitmap bitmap;
+    loadBitmap(&bitmap, encodePicture(gradient, "PNG"));
+    ASSERT_TRUE(bitmap.Canvas->BeginScene());
+    bitmap.Canvas->Stroke->Color = 0xFF00FF00;
+    bitmap.Canvas->DrawRect(rect, 0, 0, AllCorners, 0.8f, TCornerType::Round);
+    bitmap.Canvas->EndScene();
+
+    QImage expected = gradient;
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 255, 0), 1.0));
+    painter.setOpacity(0.8);
+    painter.drawRect(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)));
+    painter.end();
+    EXPECT_EQ(bitmap.image(), expected);
+  }
 }
 
 TEST(BitmapCanvas, AnEmptyBitmapHasNothingToDrawOn) {

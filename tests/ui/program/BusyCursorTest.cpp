@@ -37,6 +37,9 @@ class BusyCursor : public ProgramTest, public ::testing::WithParamInterface<Wait
 TEST_P(BusyCursor, ShowsTheWaitCursorOverBothWindowsDuringTheWait) {
   const Wait& wait = GetParam();
   attach(wait.brand == Brand::canon ? 1 : 0, wait.brand == Brand::nikon);
+  // The window reads the battery level before its wait begins; Nikon commands that stay pending
+  // for a few polls would let the sampler run (in their sleeps) before the wait.
+  if (wait.brand == Brand::nikon) nikon.SetPendingPolls(0);
   useRealWaits();
   start();
   if (wait.action == Action::movieStop) click(Form1->Movie);

@@ -1,0 +1,43 @@
+// What a command hands the module through its data parameter, held in memory of the program's
+// own while the module may use it. The module reads and writes a copy of the caller's record and
+// of the buffer the record points to; what a command gives back reaches the caller when it has
+// completed. A command given up before it completed leaves its copy with the module until the
+// module is gone, so that a late completion writes into nothing the program still uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "maid/Maid.h"
+
+class StagedData {
+ public:
+  StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t dataType, MaidParam data);
+  ~StagedData();
+  StagedData(const StagedData&) = delete;
+  StagedData& operator=(const StagedData&) = delete;
+
+  // False when no memory could be had for the copy.
+  bool ready() const { return ready_; }
+  // What the module is given: the copy, or the caller's value when it is not a reference.
+  MaidParam param() const;
+  // The command completed and succeeded: what it wrote goes to the caller's record and buffer.
+  void deliver();
+  // The command may still complete: the copy stays until the module is released.
+  void keep();
+
+ private:
+  // What the module says it wrote into the buffer, at most the buffer.
+  std::size_t bufferBytesWritten() const;
+
+  std::uint32_t command_;
+  std::uint32_t dataType_;
+  MaidParam callerData_;
+  std::size_t recordSize_ = 0;     // 0: passed on as it is
+  std::size_t pointerAt_ = 0;      // where the record holds its buffer's address, when it has one
+  bool hasBuffer_ = false;
+  void* callerBuffer_ = nullptr;
+  std::size_t bufferSize_ = 0;
+  std::uint8_t* copy_ = nullptr;   // the record, then the buffer
+  bool ready_ = true;
+};
