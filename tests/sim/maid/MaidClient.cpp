@@ -180,6 +180,17 @@ void MaidClient::captureAndOpen(Tree& tree) {
   ASSERT_EQ(setDataCallback(tree.image), 0);
 }
 
+std::vector<std::uint8_t> MaidClient::liveViewImage(MaidObject& source) {
+  MaidArray array{};
+  EXPECT_EQ(callAndWait(&source, commandGet, capLiveViewImage, typeArrayRef, reinterpret_cast<MaidParam>(&array)), 0);
+  EXPECT_EQ(array.elementSize, 1);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(array.elements) * array.elementSize);
+  array.data = image.data();
+  EXPECT_EQ(callAndWait(&source, commandGetArray, capLiveViewImage, typeArrayRef, reinterpret_cast<MaidParam>(&array)),
+            0);
+  return image;
+}
+
 bool MaidClient::hasEvent(const MaidObject& object, std::uint32_t event, MaidParam data) const {
   return std::any_of(events.begin(), events.end(),
                      [&](const Event& e) { return e.object == &object && e.event == event && e.data == data; });
