@@ -6,7 +6,11 @@
 #include "edsdk/EdsSim.h"
 #include "edsdk/Library.h"
 
+#if defined(_WIN32)
+#define EDS_SIM_EXPORT extern "C" __declspec(dllexport)
+#else
 #define EDS_SIM_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 using edsdk_sim::CameraBody;
 using edsdk_sim::LibraryState;

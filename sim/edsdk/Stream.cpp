@@ -47,7 +47,7 @@ std::unique_ptr<FileStream> FileStream::open(const std::string& path, EdsUInt32 
   }
   LARGE_INTEGER length;
   // Writes append, as the library's streams do after opening.
-  if (!GetFileSizeEx(file, &length) || !SetFilePointerEx(file, LARGE_INTEGER{0}, nullptr, FILE_END)) {
+  if (!GetFileSizeEx(file, &length) || !SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END)) {
     CloseHandle(file);
     error = kEdsErrFileOpen;
     return nullptr;
@@ -72,7 +72,7 @@ EdsError FileStream::write(const std::uint8_t* data, std::size_t size) {
 }
 
 EdsError FileStream::truncate() {
-  if (!SetFilePointerEx(file_, LARGE_INTEGER{0}, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) return kEdsErrFileWrite;
+  if (!SetFilePointerEx(file_, LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) return kEdsErrFileWrite;
   length_ = 0;
   return kEdsOk;
 }

@@ -2,7 +2,7 @@
 #include "maid/MaidSim.h"
 #include "maid/Module.h"
 
-extern "C" MAIDSIM_EXPORT std::int32_t MAIDEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param,
+extern "C" MAIDSIM_EXPORT std::int32_t MAIDAPI MAIDEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param,
                                                       std::uint32_t dataType, MaidParam data,
                                                       MaidCompletionProc completion, MaidRef completionRef) {
   maid_sim::Module& module = maid_sim::theModule();

@@ -90,7 +90,11 @@
 
 #include <cstdint>
 
+#if defined(_WIN32)
+#define MAIDSIM_EXPORT __declspec(dllexport)
+#else
 #define MAIDSIM_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 
@@ -306,11 +310,14 @@ struct MaidSimApi {
 
 // Resolves every control function from a loaded module with the given lookup (GetProcAddress).
 // False, with the api left partly filled, when one is missing.
-inline bool maidSimResolve(MaidSimApi& api, void* module, void* (*lookup)(void*, const char*)) {
+// `lookup` is GetProcAddress, whose module handle and result types differ between systems.
+template <typename Module, typename Lookup>
+bool maidSimResolve(MaidSimApi& api, Module module, Lookup lookup) {
   bool complete = module != nullptr && lookup != nullptr;
 #define MAIDSIM_RESOLVE(name)                                                            \
   if (complete) {                                                                        \
-    api.name = reinterpret_cast<decltype(&MaidSim_##name)>(lookup(module, "MaidSim_" #name)); \
+    api.name = reinterpret_cast<decltype(&MaidSim_##name)>(                              \
+        reinterpret_cast<void*>(lookup(module, "MaidSim_" #name)));                       \
     complete = api.name != nullptr;                                                      \
   }
   MAIDSIM_FUNCTIONS(MAIDSIM_RESOLVE)

@@ -41,7 +41,7 @@ class CanonCamera {
   void captureToMemory();
   void captureToFile();
 
-  static EdsError handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
+  static EdsError EDSAPI handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
   static void downloadImage(EdsDirectoryItemRef item);
   std::int32_t isDownloadDone();
 

@@ -22,7 +22,7 @@ namespace {
 EdsStreamRef deliveredStream = nullptr;
 
 // Moves the transfer bar and tells a waiting capture that the download is moving.
-EdsError reportDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
+EdsError EDSAPI reportDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
   canon::noteTransferProgress();
   return onDownloadProgress(percent, context, cancel);
 }
@@ -86,7 +86,7 @@ void recordSavedName() {
 
 void canon::forgetDeliveredStream() { deliveredStream = nullptr; }
 
-EdsError CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
+EdsError EDSAPI CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
   debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));
   OutputDebugStringA("handle object event called\n");
   if (event == kEdsObjectEventDirItemCreated) {
@@ -109,8 +109,8 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
   char (&name)[sizeof fname] = late ? lateName : fname;
   EdsStreamRef stream = nullptr;
   EdsDirectoryItemInfo info = {};
-  // The library writes into a fresh hidden file of ours; the file takes its name only once it is
-  // whole on the disk.
+  // The library writes into a fresh temporary file of ours, handed over to it; the file takes its
+  // name only once it is whole on the disk.
   SafeFile file;
   char wholeName[canon::kFileNameSize] = {};
   if (EdsGetDirectoryItemInfo(item, &info) == kEdsOk) {
@@ -119,6 +119,7 @@ void CanonCamera::downloadImage(EdsDirectoryItemRef item) {
     if (fileto) {
       copyText(name, wholeName);
       if (file.begin()) {
+        file.handOver();
         EdsCreateFileStream(file.temporaryName().c_str(), kEdsFileCreateAlways, kEdsAccessReadWrite, &stream);
       }
       debugPrintf("filename is [%.*s]->[%s]\n", static_cast<int>(strnlen(info.fileName, sizeof info.fileName)),

@@ -8,7 +8,7 @@ EdsStreamRef liveViewStream = nullptr;
 std::uint32_t savedOutputDevice = 0;
 bool movieMode = false;
 
-EdsError onDownloadProgress(EdsUInt32 percent, EdsVoid*, EdsBool*) {
+EdsError EDSAPI onDownloadProgress(EdsUInt32 percent, EdsVoid*, EdsBool*) {
   showTransferProgress(static_cast<int>(percent));
   return kEdsOk;
 }

@@ -22,4 +22,4 @@ extern std::uint32_t savedOutputDevice;
 extern bool movieMode;
 
 // Canon download progress: shows the percentage as reported; returns 0.
-EdsError onDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel);
+EdsError EDSAPI onDownloadProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel);

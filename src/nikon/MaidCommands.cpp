@@ -211,7 +211,7 @@ bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* a
   return true;
 }
 
-void onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam,
+void MAIDAPI onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam,
                        MaidRef reference, std::int32_t result) {
   auto* record = static_cast<CompletionRecord*>(reference);
   if (record == nullptr) return;

@@ -89,7 +89,7 @@ void keepUntilModuleReleased(void* block, void (*release)(void*));
 void forgetKept(void* block);
 void releaseKept();
 
-void onCommandComplete(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
+void MAIDAPI onCommandComplete(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                        MaidParam data, MaidRef reference, std::int32_t result);
 // The caller stops waiting for the command of this record before its completion ran: the
 // callback must not count any more, and the record is kept until the module is gone.

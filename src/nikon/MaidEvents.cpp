@@ -132,28 +132,28 @@ const RequestPrompt* promptFor(std::uint32_t type) {
 
 }  // namespace
 
-void onModuleEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
+void MAIDAPI onModuleEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   auto* record = static_cast<RefObj*>(reference);
   if (handleChildEvent(record, event, data, true) || handleCommonEvent(record, moduleKind, event, data)) return;
   if (event == eventOrphanedChildren) return;
   std::printf("%s", moduleKind.unknownEventText);
 }
 
-void onSourceEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
+void MAIDAPI onSourceEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   auto* record = static_cast<RefObj*>(reference);
   if (handleChildEvent(record, event, data, true) || handleCommonEvent(record, sourceKind, event, data)) return;
   if (event == eventOrphanedChildren || handleSourceOnlyEvent(event, data)) return;
   std::printf("%s", sourceKind.unknownEventText);
 }
 
-void onItemEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
+void MAIDAPI onItemEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   auto* record = static_cast<RefObj*>(reference);
   if (handleChildEvent(record, event, data, false) || handleCommonEvent(record, itemKind, event, data)) return;
   if (event == eventOrphanedChildren) return;
   std::printf("%s", itemKind.unknownEventText);
 }
 
-void onDataEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
+void MAIDAPI onDataEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   auto* record = static_cast<RefObj*>(reference);
   switch (event) {
     case eventAddChild:
@@ -188,12 +188,12 @@ std::uint32_t answerUserRequest(const MaidUserRequest& request, std::FILE* input
   }
 }
 
-std::uint32_t onUserRequest(MaidRef, MaidUserRequest* request) {
+std::uint32_t MAIDAPI onUserRequest(MaidRef, MaidUserRequest* request) {
   if (request == nullptr) return answerNone;
   return answerUserRequest(*request, stdin, isatty(fileno(stdin)) != 0);
 }
 
-BOOL consoleControlHandler(DWORD controlType) {
+BOOL WINAPI consoleControlHandler(DWORD controlType) {
   if (controlType != CTRL_C_EVENT) return FALSE;
   cancelRequested = 1;
   return TRUE;

@@ -145,7 +145,7 @@ std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
 
 }  // namespace
 
-std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data) {
+std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
   if (record->abandoned != 0) return resultOutOfMemory;

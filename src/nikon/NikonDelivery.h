@@ -29,7 +29,7 @@ struct DeliveryRecord {
 // and hands the picture to the window in deliveredPicture. Answers 0, -118 when no buffer can be
 // had or a piece does not fit (or overlaps one that came before), -117 when the file cannot be
 // created or written whole.
-std::int32_t dataproc(MaidRef reference, void* dataInfo, void* data);
+std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data);
 
 // Releases a delivery record and whatever it still holds.
 void releaseDeliveryRecord(DeliveryRecord* record);

@@ -33,9 +33,10 @@ bool SafeFile::begin() {
   abandon();
   for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     std::string name = temporaryNameFor(++temporaryCounter);
-    // Shared, so that a library can open the file to write it on Windows too.
-    handle_ = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    // Not marked hidden: Windows keeps the mark on the named file, and refuses a library that
+    // creates a hidden file anew without repeating it.
+    handle_ = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ != INVALID_HANDLE_VALUE) {
       temporaryName_ = std::move(name);
       return true;
@@ -45,8 +46,13 @@ bool SafeFile::begin() {
   return false;
 }
 
+void SafeFile::handOver() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+}
+
 bool SafeFile::write(const void* data, std::size_t size) {
-  if (!active()) return false;
+  if (handle_ == INVALID_HANDLE_VALUE) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   while (size > 0) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -63,6 +69,11 @@ bool SafeFile::write(const void* data, std::size_t size) {
 
 bool SafeFile::finish(std::uint64_t expectedSize, const NameChoice& choose, std::string& finalName) {
   if (!active()) return false;
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    // Handed over: the library has written and closed it. The name is ours; no link is followed.
+    handle_ = CreateFileA(temporaryName_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  }
   LARGE_INTEGER size;
   const bool whole = FlushFileBuffers(handle_) && GetFileSizeEx(handle_, &size) &&
                      static_cast<std::uint64_t>(size.QuadPart) == expectedSize;
@@ -86,8 +97,7 @@ bool SafeFile::finish(std::uint64_t expectedSize, const NameChoice& choose, std:
 }
 
 void SafeFile::abandon() {
-  if (active()) CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+  handOver();
   if (!temporaryName_.empty()) DeleteFileA(temporaryName_.c_str());
   temporaryName_.clear();
 }

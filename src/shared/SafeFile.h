@@ -1,7 +1,7 @@
-// A file that appears under its final name complete or not at all: written into a hidden
-// temporary file of the current directory, flushed to the disk, checked against the size the
-// camera announced, then given a name that nothing else holds. Nothing is ever overwritten and
-// no link is followed.
+// A file that appears under its final name complete or not at all: written into a temporary file
+// of the current directory (hidden by its leading '.' where the system hides such names), flushed
+// to the disk, checked against the size the camera announced, then given a name that nothing else
+// holds. Nothing is ever overwritten and no link is followed.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,12 @@ class SafeFile {
   bool begin();
   // The temporary file's name, for a library that writes the file itself.
   const std::string& temporaryName() const { return temporaryName_; }
-  bool active() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closes the temporary file, which stays, so that a library can open and write it itself with
+  // whatever sharing it asks for (Windows refuses a second writer the first one does not allow).
+  // finish() opens it again.
+  void handOver();
+  // A temporary file is there, open or handed over.
+  bool active() const { return !temporaryName_.empty(); }
 
   // False when not every byte reached the file (a full disk); the file is then abandoned.
   bool write(const void* data, std::size_t size);

@@ -25,11 +25,28 @@ void writeFile(const std::string& path, const std::string& bytes) { std::ofstrea
 
 bool fileExists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
 
+bool makeLink(const std::string& target, const std::string& name) {
+  std::error_code error;
+  fs::create_symlink(target, name, error);
+  return !error;
+}
+
 std::vector<std::string> filesIn(const std::string& directory) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::FILE* typedInput(const std::string& text) {
+  std::FILE* stream = std::tmpfile();
+  if (stream == nullptr) return nullptr;
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  std::rewind(stream);
+  return stream;
 }
 
 std::string captureStdout(const std::function<void()>& action) {

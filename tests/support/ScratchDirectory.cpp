@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 namespace testsupport {
@@ -9,9 +10,12 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory(const std::string& prefix, Current current) {
-  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  root_ = pattern;
+  // create_directory is false for a folder that exists: the name is ours alone once it is true.
+  std::random_device seed;
+  fs::path root;
+  do root = fs::temp_directory_path() / (prefix + "-" + std::to_string(seed()));
+  while (!fs::create_directory(root));
+  root_ = root.string();
   work_ = (fs::path(root_) / "work").string();
   fs::create_directory(work_);
   if (current == Current::stayOutside) return;

@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// The library's functions and the callbacks it calls use the system's library calling convention
+// (stdcall on 32-bit Windows); nothing to say on other systems.
+#if defined(_WIN32) && !defined(_WIN64)
+#define EDSAPI __stdcall
+#else
+#define EDSAPI
+#endif
+
 extern "C" {
 
 using EdsError = std::uint32_t;
@@ -153,35 +161,35 @@ struct EdsFocusInfo {
 };
 static_assert(sizeof(EdsFocusInfo) == 19224, "the camera fills exactly this many bytes");
 
-using EdsProgressCallback = EdsError (*)(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel);
-using EdsObjectEventHandler = EdsError (*)(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
+using EdsProgressCallback = EdsError(EDSAPI*)(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel);
+using EdsObjectEventHandler = EdsError(EDSAPI*)(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
 
-EdsError EdsInitializeSDK();
-EdsError EdsTerminateSDK();
-EdsError EdsRelease(EdsBaseRef ref);
-EdsError EdsGetChildCount(EdsBaseRef ref, EdsUInt32* count);
-EdsError EdsGetChildAtIndex(EdsBaseRef ref, EdsInt32 index, EdsBaseRef* child);
-EdsError EdsGetPropertySize(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsDataType* type, EdsUInt32* size);
-EdsError EdsGetPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsUInt32 size, EdsVoid* data);
-EdsError EdsSetPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsUInt32 size, const EdsVoid* data);
-EdsError EdsGetPropertyDesc(EdsBaseRef ref, EdsPropertyID id, EdsPropertyDesc* desc);
-EdsError EdsGetCameraList(EdsCameraListRef* list);
-EdsError EdsGetDeviceInfo(EdsCameraRef camera, EdsDeviceInfo* info);
-EdsError EdsOpenSession(EdsCameraRef camera);
-EdsError EdsSendCommand(EdsCameraRef camera, EdsCameraCommand command, EdsInt32 param);
-EdsError EdsSetCapacity(EdsCameraRef camera, EdsCapacity capacity);
-EdsError EdsGetDirectoryItemInfo(EdsDirectoryItemRef item, EdsDirectoryItemInfo* info);
+EdsError EDSAPI EdsInitializeSDK();
+EdsError EDSAPI EdsTerminateSDK();
+EdsError EDSAPI EdsRelease(EdsBaseRef ref);
+EdsError EDSAPI EdsGetChildCount(EdsBaseRef ref, EdsUInt32* count);
+EdsError EDSAPI EdsGetChildAtIndex(EdsBaseRef ref, EdsInt32 index, EdsBaseRef* child);
+EdsError EDSAPI EdsGetPropertySize(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsDataType* type, EdsUInt32* size);
+EdsError EDSAPI EdsGetPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsUInt32 size, EdsVoid* data);
+EdsError EDSAPI EdsSetPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsInt32 param, EdsUInt32 size, const EdsVoid* data);
+EdsError EDSAPI EdsGetPropertyDesc(EdsBaseRef ref, EdsPropertyID id, EdsPropertyDesc* desc);
+EdsError EDSAPI EdsGetCameraList(EdsCameraListRef* list);
+EdsError EDSAPI EdsGetDeviceInfo(EdsCameraRef camera, EdsDeviceInfo* info);
+EdsError EDSAPI EdsOpenSession(EdsCameraRef camera);
+EdsError EDSAPI EdsSendCommand(EdsCameraRef camera, EdsCameraCommand command, EdsInt32 param);
+EdsError EDSAPI EdsSetCapacity(EdsCameraRef camera, EdsCapacity capacity);
+EdsError EDSAPI EdsGetDirectoryItemInfo(EdsDirectoryItemRef item, EdsDirectoryItemInfo* info);
 // Removes the item from the camera's card once the program has its copy.
-EdsError EdsDeleteDirectoryItem(EdsDirectoryItemRef item);
-EdsError EdsDownload(EdsDirectoryItemRef item, EdsUInt64 size, EdsStreamRef stream);
-EdsError EdsDownloadComplete(EdsDirectoryItemRef item);
-EdsError EdsCreateFileStream(const EdsChar* fileName, EdsUInt32 disposition, EdsUInt32 access, EdsStreamRef* stream);
-EdsError EdsCreateMemoryStream(EdsUInt64 size, EdsStreamRef* stream);
-EdsError EdsGetPointer(EdsStreamRef stream, EdsVoid** pointer);
-EdsError EdsGetLength(EdsStreamRef stream, EdsUInt64* length);
-EdsError EdsSetProgressCallback(EdsBaseRef ref, EdsProgressCallback callback, EdsUInt32 option, EdsVoid* context);
-EdsError EdsCreateEvfImageRef(EdsStreamRef stream, EdsEvfImageRef* image);
-EdsError EdsDownloadEvfImage(EdsCameraRef camera, EdsEvfImageRef image);
-EdsError EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent event, EdsObjectEventHandler handler, EdsVoid* context);
+EdsError EDSAPI EdsDeleteDirectoryItem(EdsDirectoryItemRef item);
+EdsError EDSAPI EdsDownload(EdsDirectoryItemRef item, EdsUInt64 size, EdsStreamRef stream);
+EdsError EDSAPI EdsDownloadComplete(EdsDirectoryItemRef item);
+EdsError EDSAPI EdsCreateFileStream(const EdsChar* fileName, EdsUInt32 disposition, EdsUInt32 access, EdsStreamRef* stream);
+EdsError EDSAPI EdsCreateMemoryStream(EdsUInt64 size, EdsStreamRef* stream);
+EdsError EDSAPI EdsGetPointer(EdsStreamRef stream, EdsVoid** pointer);
+EdsError EDSAPI EdsGetLength(EdsStreamRef stream, EdsUInt64* length);
+EdsError EDSAPI EdsSetProgressCallback(EdsBaseRef ref, EdsProgressCallback callback, EdsUInt32 option, EdsVoid* context);
+EdsError EDSAPI EdsCreateEvfImageRef(EdsStreamRef stream, EdsEvfImageRef* image);
+EdsError EDSAPI EdsDownloadEvfImage(EdsCameraRef camera, EdsEvfImageRef image);
+EdsError EDSAPI EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent event, EdsObjectEventHandler handler, EdsVoid* context);
 
 }  // extern "C"

@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// The entry point and the callbacks the module calls use the system's library calling convention
+// (stdcall on 32-bit Windows); nothing to say on other systems.
+#if defined(_WIN32) && !defined(_WIN64)
+#define MAIDAPI __stdcall
+#else
+#define MAIDAPI
+#endif
+
 extern "C" {
 
 using MaidParam = std::uintptr_t;  // a value or a pointer, as the data type says
@@ -25,17 +33,17 @@ enum MaidObjectType : std::uint32_t {
   objectDataObj = 4,
 };
 
-using MaidCompletionProc = void (*)(MaidObject* object, std::uint32_t command, std::uint32_t param,
+using MaidCompletionProc = void (MAIDAPI*)(MaidObject* object, std::uint32_t command, std::uint32_t param,
                                     std::uint32_t dataType, MaidParam data, MaidRef reference,
                                     std::int32_t result);
-using MaidProgressProc = void (*)(std::uint32_t command, std::uint32_t param, MaidRef reference,
+using MaidProgressProc = void (MAIDAPI*)(std::uint32_t command, std::uint32_t param, MaidRef reference,
                                   std::uint32_t done, std::uint32_t total);
-using MaidEventProc = void (*)(MaidRef reference, std::uint32_t event, MaidParam data);
-using MaidDataProc = std::int32_t (*)(MaidRef reference, void* dataInfo, void* data);
+using MaidEventProc = void (MAIDAPI*)(MaidRef reference, std::uint32_t event, MaidParam data);
+using MaidDataProc = std::int32_t (MAIDAPI*)(MaidRef reference, void* dataInfo, void* data);
 struct MaidUserRequest;
-using MaidUserRequestProc = std::uint32_t (*)(MaidRef reference, MaidUserRequest* request);
+using MaidUserRequestProc = std::uint32_t (MAIDAPI*)(MaidRef reference, MaidUserRequest* request);
 
-using MaidEntryPointProc = std::int32_t (*)(MaidObject* object, std::uint32_t command, std::uint32_t param,
+using MaidEntryPointProc = std::int32_t (MAIDAPI*)(MaidObject* object, std::uint32_t command, std::uint32_t param,
                                             std::uint32_t dataType, MaidParam data,
                                             MaidCompletionProc completion, MaidRef completionRef);
 
@@ -276,7 +284,7 @@ struct MaidImageInfo {
 #pragma pack(pop)
 
 // The one function a module exports.
-std::int32_t MAIDEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param,
+std::int32_t MAIDAPI MAIDEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param,
                             std::uint32_t dataType, MaidParam data, MaidCompletionProc completion,
                             MaidRef completionRef);
 

@@ -1,15 +1,15 @@
 // Files: the Windows file calls over open/write/fsync/renameat2, with the error codes a Windows
 // caller checks, and the full-disk hook through which tests make writes fail.
+#include "win32/Hooks.h"
 #include "win32/HostPath.h"
-#include "win32/Win32.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -18,9 +18,6 @@ struct OpenFile {
 };
 
 thread_local DWORD lastError = ERROR_SUCCESS;
-
-// Bytes WriteFile may still store; kNoWriteLimit: no limit.
-std::atomic<std::uint64_t> writeLimit{win32::kNoWriteLimit};
 
 DWORD windowsError(int error, DWORD existsError) {
   switch (error) {
@@ -47,6 +44,17 @@ BOOL failWith(int error, DWORD existsError = ERROR_ALREADY_EXISTS) {
   return FALSE;
 }
 
+// A missing name: Windows tells a missing folder on the way from a missing last part.
+BOOL failOnPath(int error, const std::string& path, DWORD existsError) {
+  failWith(error, existsError);
+  if (error != ENOENT) return FALSE;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) lastError = ERROR_PATH_NOT_FOUND;
+  return FALSE;
+}
+
 OpenFile* fileOf(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     lastError = ERROR_INVALID_HANDLE;
@@ -70,16 +78,6 @@ int openFlags(DWORD access, DWORD disposition, DWORD flags) {
   }
 }
 
-// Takes up to `wanted` bytes off the write limit; what may be stored.
-std::uint64_t reserveBytes(std::uint64_t wanted) {
-  std::uint64_t left = writeLimit.load();
-  for (;;) {
-    if (left == win32::kNoWriteLimit) return wanted;
-    const std::uint64_t granted = wanted < left ? wanted : left;
-    if (writeLimit.compare_exchange_weak(left, left - granted)) return granted;
-  }
-}
-
 }  // namespace
 
 DWORD GetLastError() { return lastError; }
@@ -87,13 +85,18 @@ void SetLastError(DWORD error) { lastError = error; }
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, DWORD flagsAndAttributes, HANDLE) {
   const int flags = openFlags(access, disposition, flagsAndAttributes);
-  if (name == nullptr || name[0] == '\0' || flags == -1) {
+  if (name == nullptr || flags == -1) {
     lastError = ERROR_INVALID_PARAMETER;
     return INVALID_HANDLE_VALUE;
   }
-  const int fd = ::open(win32::hostPath(name).c_str(), flags, 0666);
+  if (name[0] == '\0') {
+    lastError = ERROR_PATH_NOT_FOUND;
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string path = win32::hostPath(name);
+  const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) {
-    failWith(errno, ERROR_FILE_EXISTS);
+    failOnPath(errno, path, ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
   }
   lastError = ERROR_SUCCESS;
@@ -105,7 +108,7 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD size, DWORD* written, void
   OpenFile* file = fileOf(handle);
   if (file == nullptr) return FALSE;
   if (data == nullptr && size > 0) return failWith(EINVAL);
-  const std::uint64_t allowed = reserveBytes(size);
+  const std::uint64_t allowed = win32::hooks::reserveWriteBytes(size);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::uint64_t done = 0;
   while (done < allowed) {
@@ -186,10 +189,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
 
 BOOL DeleteFileA(LPCSTR name) {
   if (name == nullptr) return failWith(EINVAL);
-  if (::unlink(win32::hostPath(name).c_str()) != 0) return failWith(errno);
+  const std::string path = win32::hostPath(name);
+  if (::unlink(path.c_str()) != 0) return failOnPath(errno, path, ERROR_ALREADY_EXISTS);
   return TRUE;
 }
-
-namespace win32 {
-void setWriteLimit(std::uint64_t bytes) { writeLimit = bytes; }
-}  // namespace win32

@@ -1,11 +1,16 @@
 // The Windows functions the program calls, declared in their Windows names and shapes and
-// implemented on POSIX. Back ends include this header and read as they would on Windows.
+// implemented on POSIX; on Windows they are the system's own. Back ends include this header and
+// read as they would on Windows.
 #pragma once
-
-#include <arpa/inet.h>  // htons: the POSIX function is the one the program needs
 
 #include <cstdint>
 #include <functional>
+
+#if defined(_WIN32)
+#include "win32/windows/WindowsApi.h"
+#else
+
+#include <arpa/inet.h>  // htons: the POSIX function is the one the program needs
 
 using BOOL = int;
 using UINT = unsigned int;
@@ -140,8 +145,11 @@ BOOL FreeLibrary(HMODULE module);
 // Console control: Ctrl+C (SIGINT) reaches the registered handlers as CTRL_C_EVENT.
 // Handlers run from the signal handler and must only touch what is async-signal-safe.
 constexpr DWORD CTRL_C_EVENT = 0;
-using PHANDLER_ROUTINE = BOOL (*)(DWORD ctrlType);
+#define WINAPI  // the calling convention of system callbacks: the default one here
+using PHANDLER_ROUTINE = BOOL(WINAPI*)(DWORD ctrlType);
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
+#endif  // POSIX
 
 // What the Windows functions above need from the host, and the hooks tests use.
 namespace win32 {

@@ -66,7 +66,7 @@ class CanonFileSafetyTest : public CanonFixture {
 struct NameRow {
   const char* name;
   const char* cameraName;
-  std::function<void()> prepare;  // in the current directory, before the capture
+  std::function<bool()> prepare;  // in the current directory, before the capture; false: not possible here
   const char* savedAs;
 };
 
@@ -75,7 +75,7 @@ class CanonTakenNameTest : public CanonFileSafetyTest, public ::testing::WithPar
 TEST_P(CanonTakenNameTest, TheFileTakesAFreeNameAndNothingIsTouched) {
   const NameRow& row = GetParam();
   testsupport::writeFile((outerDir / "target").string(), "outside the folder");
-  row.prepare();
+  if (!row.prepare()) GTEST_SKIP() << testsupport::kNoLinks;
   const std::vector<std::string> before = filesIn(workDir);
   ASSERT_EQ(EdsSimQueueFileName(0, row.cameraName), kEdsOk);
   camera->captureToFile();
@@ -95,21 +95,26 @@ TEST_P(CanonTakenNameTest, TheFileTakesAFreeNameAndNothingIsTouched) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CanonTakenNameTest,
     ::testing::Values(
-        NameRow{"FileOfThatName", "TAKEN.JPG", [] { testsupport::writeFile("TAKEN.JPG", "older picture"); },
+        NameRow{"FileOfThatName", "TAKEN.JPG",
+                [] {
+                  testsupport::writeFile("TAKEN.JPG", "older picture");
+                  return true;
+                },
                 "TAKEN-2.JPG"},
         NameRow{"TwoTaken", "TAKEN.JPG",
                 [] {
                   testsupport::writeFile("TAKEN.JPG", "older picture");
                   testsupport::writeFile("TAKEN-2.JPG", "older copy");
+                  return true;
                 },
                 "TAKEN-3.JPG"},
-        NameRow{"SymbolicLink", "LINK.JPG", [] { fs::create_symlink("../target", "LINK.JPG"); }, "LINK-2.JPG"},
-        NameRow{"DanglingLink", "DANGLING.JPG", [] { fs::create_symlink("../nowhere", "DANGLING.JPG"); },
+        NameRow{"SymbolicLink", "LINK.JPG", [] { return testsupport::makeLink("../target", "LINK.JPG"); }, "LINK-2.JPG"},
+        NameRow{"DanglingLink", "DANGLING.JPG", [] { return testsupport::makeLink("../nowhere", "DANGLING.JPG"); },
                 "DANGLING-2.JPG"},
-        NameRow{"ModuleName", "Type0021.md3", [] {}, "Type0021.md3_"},
-        NameRow{"ModuleNameUpperCase", "PICTURE.MD3", [] {}, "PICTURE.MD3_"},
-        NameRow{"LeadingDot", ".hidden.JPG", [] {}, "_hidden.JPG"},
-        NameRow{"LeadingDash", "-rf.JPG", [] {}, "_rf.JPG"}),
+        NameRow{"ModuleName", "Type0021.md3", [] { return true; }, "Type0021.md3_"},
+        NameRow{"ModuleNameUpperCase", "PICTURE.MD3", [] { return true; }, "PICTURE.MD3_"},
+        NameRow{"LeadingDot", ".hidden.JPG", [] { return true; }, "_hidden.JPG"},
+        NameRow{"LeadingDash", "-rf.JPG", [] { return true; }, "_rf.JPG"}),
     [](const ::testing::TestParamInfo<NameRow>& info) { return info.param.name; });
 
 TEST_F(CanonFileSafetyTest, RawAndJpegWithLongNamesAreBothKeptWhole) {

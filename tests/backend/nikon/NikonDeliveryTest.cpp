@@ -1,6 +1,4 @@
 // The data callback on its own: pieces, file names, memory hand-over and refused deliveries.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -179,6 +177,13 @@ TEST_F(DeliveryTest, AThirdFileOfAShotIsWrittenButNotListed) {
 }
 
 TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
+#if defined(_WIN32)
+  // Wine finds a name by reading the whole folder (its names are case-blind): 65535 files in one
+  // folder take it hours. Windows itself runs this.
+  if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr) {
+    GTEST_SKIP() << "65535 files in one folder are far too slow under Wine";
+  }
+#endif
   for (int number = 1; number <= 0xFFFF; ++number) {
     char name[30];
     std::snprintf(name, sizeof name, "Image%03d.jpg", number);
@@ -192,7 +197,7 @@ TEST_F(DeliveryTest, WhenEveryNumberIsTakenTheFileCannotBeCreated) {
 }
 
 TEST_F(DeliveryTest, ADanglingLinkUnderTheNextNumberIsSkipped) {
-  ASSERT_EQ(symlink("missing-folder/x", "Image001.jpg"), 0);
+  if (!testsupport::makeLink("missing-folder/x", "Image001.jpg")) GTEST_SKIP() << testsupport::kNoLinks;
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "data", 4), 0);
   EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
   EXPECT_EQ(readFile("Image002.jpg"), "data");

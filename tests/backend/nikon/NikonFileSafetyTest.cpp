@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PictureWriteFailureTest, ::testing::Values(fals
 class PictureLinkTest : public FileSafetyTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PictureLinkTest, ALinkUnderTheNextNumberIsSkipped) {
-  fs::create_symlink(GetParam(), "Image001.jpg");
+  if (!testsupport::makeLink(GetParam(), "Image001.jpg")) GTEST_SKIP() << testsupport::kNoLinks;
   captureStdout([this] { camera->captureToFile(); });
   ASSERT_EQ(camera->captureSucceeded, 1);
   EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, MovieWriteFailureTest, ::testing::Values(false,
                          });
 
 TEST_F(FileSafetyTest, AMovieSkipsALinkUnderTheNextNumber) {
-  fs::create_symlink("../nowhere", "MovieData001.mov");
+  if (!testsupport::makeLink("../nowhere", "MovieData001.mov")) GTEST_SKIP() << testsupport::kNoLinks;
   camera->startMovie();
   captureStdout([this] { camera->stopMovie(); });
   EXPECT_STREQ(savedFileNames[0], "MovieData002.mov");

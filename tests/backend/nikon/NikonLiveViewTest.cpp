@@ -181,8 +181,9 @@ TEST_F(FailedFetchTest, WithLiveViewOffThereIsNoImage) {
 
 // A module whose image read reports a longer image than its size read did.
 MaidEntryPointProc moduleEntryPoint = nullptr;
-std::int32_t reportLongerImage(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
-                               MaidParam data, MaidCompletionProc completion, MaidRef reference) {
+std::int32_t MAIDAPI reportLongerImage(MaidObject* object, std::uint32_t command, std::uint32_t param,
+                                       std::uint32_t dataType, MaidParam data, MaidCompletionProc completion,
+                                       MaidRef reference) {
   const std::int32_t result = moduleEntryPoint(object, command, param, dataType, data, completion, reference);
   if (command == commandGetArray && param == capLiveViewImage) reinterpret_cast<MaidArray*>(data)->elements += 4096;
   return result;

@@ -68,6 +68,15 @@ TEST_F(ModuleFileTest, AFirstMatchThatIsNoLibraryIsNotPassedOver) {
   EXPECT_EQ(moduleLibrary, nullptr);
 }
 
+// Windows matches such a name through its short form ("A~1.MD3"); it is still no module file.
+TEST_F(ModuleFileTest, ALongerExtensionIsPassedOver) {
+  writeFile("A.md3_old", "an old copy");
+  installModule("B.md3");
+  NikonCamera& nikon = openCamera();
+  EXPECT_EQ(nikon.nikonPresent, 1);
+  EXPECT_THAT(constructorStdout, Not(HasSubstr("cannot be opened")));
+}
+
 TEST_F(ModuleFileTest, AFileNamedOnlyTheExtensionIsTheFirstMatch) {
   writeFile(".md3", "no library");
   installModule();

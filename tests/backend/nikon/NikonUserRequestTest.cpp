@@ -28,8 +28,7 @@ class UserRequestTest : public ::testing::TestWithParam<Exchange> {};
 
 TEST_P(UserRequestTest, TheFirstAcceptedLetterAnswers) {
   const Exchange& exchange = GetParam();
-  std::string input = exchange.typed;
-  std::FILE* typed = fmemopen(input.data(), input.size(), "r");
+  std::FILE* typed = testsupport::typedInput(exchange.typed);
   ASSERT_NE(typed, nullptr);
   MaidUserRequest request{exchange.type, 99, 1, nullptr, nullptr};
   std::uint32_t answer = 0;
@@ -55,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Exchange>& info) { return std::string(info.param.name); });
 
 TEST(UserRequest, PromptAndDetailAreShownFirst) {
-  std::string input = "o";
-  std::FILE* typed = fmemopen(input.data(), input.size(), "r");
+  std::FILE* typed = testsupport::typedInput("o");
+  ASSERT_NE(typed, nullptr);
   MaidUserRequest request{0, 1, 1, "Card full", "Insert another card"};
   const std::string out = captureStdout([&] { answerUserRequest(request, typed, true); });
   std::fclose(typed);
@@ -72,8 +71,8 @@ TEST(UserRequest, WithoutAConsoleTheDefaultAnswers) {
 }
 
 TEST(UserRequest, ALongWordIsReadInBoundedParts) {
-  std::string input = std::string(1000, 'x') + " y";
-  std::FILE* typed = fmemopen(input.data(), input.size(), "r");
+  std::FILE* typed = testsupport::typedInput(std::string(1000, 'x') + " y");
+  ASSERT_NE(typed, nullptr);
   MaidUserRequest request{2, 4, 1, nullptr, nullptr};
   std::uint32_t answer = 0;
   captureStdout([&] { answer = answerUserRequest(request, typed, true); });
@@ -86,7 +85,7 @@ class ModuleRequestTest : public NikonTest {};
 TEST_F(ModuleRequestTest, AQuestionFromTheModuleGetsItsDefaultWithoutAConsole) {
   prepareModule();
   openCamera();
-  std::FILE* noConsole = std::freopen("/dev/null", "r", stdin);
+  std::FILE* noConsole = std::freopen(testsupport::kNullDevice, "r", stdin);
   ASSERT_NE(noConsole, nullptr);
   ASSERT_EQ(sim.QueueUserRequest(1, 2, "Format the card?", nullptr), 0);
   const std::string out = captureStdout([this] { pollModule(); });

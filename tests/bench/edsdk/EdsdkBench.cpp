@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-EdsError keepItem(EdsObjectEvent, EdsBaseRef ref, EdsVoid* context) {
+EdsError EDSAPI keepItem(EdsObjectEvent, EdsBaseRef ref, EdsVoid* context) {
   *static_cast<EdsBaseRef*>(context) = ref;
   return kEdsOk;
 }

@@ -58,7 +58,7 @@ struct Assembly {
   std::size_t received = 0;
 };
 
-std::int32_t assemble(MaidRef reference, void* info, void* data) {
+std::int32_t MAIDAPI assemble(MaidRef reference, void* info, void* data) {
   auto& assembly = *static_cast<Assembly*>(reference);
   const auto& file = *static_cast<const MaidFileInfo*>(info);
   if (file.start + file.length > assembly.buffer.size()) return resultOutOfMemory;

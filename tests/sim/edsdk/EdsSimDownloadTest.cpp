@@ -14,7 +14,7 @@ struct ProgressLog {
   std::string context;
 };
 
-EdsError logProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
+EdsError EDSAPI logProgress(EdsUInt32 percent, EdsVoid* context, EdsBool* cancel) {
   auto* log = static_cast<ProgressLog*>(context);
   log->percents.push_back(percent);
   EXPECT_NE(cancel, nullptr);

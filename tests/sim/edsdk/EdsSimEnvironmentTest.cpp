@@ -4,16 +4,18 @@
 
 #include <cstdlib>
 
+#include "support/Environment.h"
+
 #include "edsdk/EdsApi.h"
 #include "edsdk/EdsSim.h"
 
 namespace {
 
 TEST(EnvironmentTest, ChoosesCamerasModelBatteryAndTiming) {
-  ::setenv("VENDRASKO_CANON_CAMERAS", "2", 1);
-  ::setenv("VENDRASKO_CANON_MODEL", "Hand Test Body", 1);
-  ::setenv("VENDRASKO_CANON_BATTERY", "AC", 1);
-  ::setenv("VENDRASKO_CANON_NO_DELAYS", "1", 1);
+  testsupport::setEnvironment("VENDRASKO_CANON_CAMERAS", "2");
+  testsupport::setEnvironment("VENDRASKO_CANON_MODEL", "Hand Test Body");
+  testsupport::setEnvironment("VENDRASKO_CANON_BATTERY", "AC");
+  testsupport::setEnvironment("VENDRASKO_CANON_NO_DELAYS", "1");
   ASSERT_EQ(EdsInitializeSDK(), kEdsOk);
   EdsCameraListRef list = nullptr;
   ASSERT_EQ(EdsGetCameraList(&list), kEdsOk);

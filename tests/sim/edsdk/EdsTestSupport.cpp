@@ -57,7 +57,7 @@ void EdsTest::capture(EdsCameraRef camera, std::size_t files) {
   ASSERT_TRUE(pumpUntil([&] { return events.size() >= before + files; }));
 }
 
-EdsError EdsTest::recordEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context) {
+EdsError EDSAPI EdsTest::recordEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context) {
   static_cast<EdsTest*>(context)->events.push_back({event, ref});
   return kEdsOk;
 }

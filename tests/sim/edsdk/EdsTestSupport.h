@@ -49,7 +49,7 @@ class EdsTest : public ::testing::Test {
   std::vector<ReceivedEvent> events;
 
  private:
-  static EdsError recordEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
+  static EdsError EDSAPI recordEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid* context);
   EdsCameraListRef list_ = nullptr;
   std::optional<testsupport::ScratchDirectory> folder_;
 };

@@ -10,7 +10,7 @@
 namespace maidtest {
 namespace {
 
-void onComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam, MaidRef reference,
+void MAIDAPI onComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam, MaidRef reference,
                 std::int32_t result) {
   auto* completion = static_cast<Completion*>(reference);
   ++completion->count;
@@ -19,12 +19,12 @@ void onComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::ui
   completion->param = param;
 }
 
-void onEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
+void MAIDAPI onEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   const auto* listener = static_cast<const MaidClient::Listener*>(reference);
   listener->client->events.push_back({listener->object, event, data});
 }
 
-void onProgress(std::uint32_t command, std::uint32_t param, MaidRef reference, std::uint32_t done,
+void MAIDAPI onProgress(std::uint32_t command, std::uint32_t param, MaidRef reference, std::uint32_t done,
                 std::uint32_t total) {
   static_cast<const MaidClient::Listener*>(reference)->client->progress.push_back({command, param, done, total});
 }
@@ -35,7 +35,7 @@ void place(std::vector<std::uint8_t>& whole, std::size_t at, const std::uint8_t*
   if (length > 0) std::memcpy(whole.data() + at, bytes, length);
 }
 
-std::int32_t onData(MaidRef reference, void* info, void* data) {
+std::int32_t MAIDAPI onData(MaidRef reference, void* info, void* data) {
   Delivery& delivery = static_cast<const MaidClient::Listener*>(reference)->client->delivery;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::uint32_t kind = 0;
@@ -64,7 +64,7 @@ HMODULE loadedModule() {
 MaidClient::MaidClient() {
   HMODULE module = loadedModule();
   EXPECT_NE(module, nullptr);
-  entry = reinterpret_cast<MaidEntryPointProc>(GetProcAddress(module, "MAIDEntryPoint"));
+  entry = reinterpret_cast<MaidEntryPointProc>(reinterpret_cast<void*>(GetProcAddress(module, "MAIDEntryPoint")));
   EXPECT_NE(entry, nullptr);
   EXPECT_TRUE(maidSimResolve(sim, module, GetProcAddress));
 }
@@ -178,6 +178,17 @@ void MaidClient::captureAndOpen(Tree& tree) {
   ASSERT_EQ(open(tree.item, dataKindImage, tree.image), 0);
   listen(tree.image);
   ASSERT_EQ(setDataCallback(tree.image), 0);
+}
+
+std::vector<std::uint8_t> MaidClient::liveViewImage(MaidObject& source) {
+  MaidArray array{};
+  EXPECT_EQ(callAndWait(&source, commandGet, capLiveViewImage, typeArrayRef, reinterpret_cast<MaidParam>(&array)), 0);
+  EXPECT_EQ(array.elementSize, 1);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(array.elements) * array.elementSize);
+  array.data = image.data();
+  EXPECT_EQ(callAndWait(&source, commandGetArray, capLiveViewImage, typeArrayRef, reinterpret_cast<MaidParam>(&array)),
+            0);
+  return image;
 }
 
 bool MaidClient::hasEvent(const MaidObject& object, std::uint32_t event, MaidParam data) const {

@@ -94,6 +94,8 @@ class MaidClient {
   // Takes a picture and opens its item (the last listed) and its image data object with the data
   // callback set.
   void captureAndOpen(Tree& tree);
+  // One live view image of the source, as the program fetches it: size, then the bytes.
+  std::vector<std::uint8_t> liveViewImage(MaidObject& source);
 
   bool hasEvent(const MaidObject& object, std::uint32_t event, MaidParam data) const;
 

@@ -5,15 +5,17 @@
 #include <array>
 #include <cstdlib>
 
+#include "support/Environment.h"
+
 #include "sim/maid/MaidClient.h"
 
 namespace {
 
 TEST(EnvironmentTest, TheModelTypeAndBatteryComeFromTheEnvironment) {
-  setenv("VENDRASKO_NIKON_MODEL", "Kestrel 55 Test", 1);
-  setenv("VENDRASKO_NIKON_TYPE", "42", 1);
-  setenv("VENDRASKO_NIKON_BATTERY", "-1", 1);
-  setenv("VENDRASKO_NIKON_FAST", "1", 1);
+  testsupport::setEnvironment("VENDRASKO_NIKON_MODEL", "Kestrel 55 Test");
+  testsupport::setEnvironment("VENDRASKO_NIKON_TYPE", "42");
+  testsupport::setEnvironment("VENDRASKO_NIKON_BATTERY", "-1");
+  testsupport::setEnvironment("VENDRASKO_NIKON_FAST", "1");
   maidtest::MaidClient client;
   maidtest::MaidClient::Tree tree;
   client.openSource(tree);

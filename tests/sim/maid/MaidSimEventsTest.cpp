@@ -14,7 +14,7 @@ struct SeenRequest {
   bool hadDetail = false;
 };
 
-std::uint32_t answerRequest(MaidRef reference, MaidUserRequest* request) {
+std::uint32_t MAIDAPI answerRequest(MaidRef reference, MaidUserRequest* request) {
   auto* seen = static_cast<SeenRequest*>(reference);
   ++seen->count;
   seen->type = request->type;

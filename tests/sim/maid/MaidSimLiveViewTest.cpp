@@ -1,7 +1,6 @@
 // Live view images: the header fields for type 69 and other types, header values chosen by
-// tests, short images, the room check, and the focus that a contrast AF brings.
-#include <turbojpeg.h>
-
+// tests, short images, the room check, and the focus that a contrast AF brings. That the JPEG
+// after the header decodes is checked in MaidSimEncodingTest.cpp.
 #include <array>
 
 #include "sim/maid/MaidSimModuleTest.h"
@@ -21,32 +20,7 @@ class LiveViewTest : public ModuleTest {
 
   void liveViewOn() { ASSERT_EQ(client.setUnsigned(tree.source, capLiveView, 1), 0); }
 
-  // One image, as the program fetches it: size, then the bytes.
-  std::vector<std::uint8_t> fetch() {
-    MaidArray array{};
-    EXPECT_EQ(client.callAndWait(&tree.source, commandGet, capLiveViewImage, typeArrayRef,
-                                 reinterpret_cast<MaidParam>(&array)),
-              0);
-    EXPECT_EQ(array.elementSize, 1);
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(array.elements) * array.elementSize);
-    array.data = image.data();
-    EXPECT_EQ(client.callAndWait(&tree.source, commandGetArray, capLiveViewImage, typeArrayRef,
-                                 reinterpret_cast<MaidParam>(&array)),
-              0);
-    return image;
-  }
-
-  static std::pair<int, int> jpegSize(const std::uint8_t* jpeg, std::size_t size) {
-    tjhandle decoder = tjInitDecompress();
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colours = 0;
-    const int result =
-        tjDecompressHeader3(decoder, jpeg, static_cast<unsigned long>(size), &width, &height, &subsampling, &colours);
-    tjDestroy(decoder);
-    return result == 0 ? std::pair{width, height} : std::pair{0, 0};
-  }
+  std::vector<std::uint8_t> fetch() { return client.liveViewImage(tree.source); }
 
   maidtest::MaidClient::Tree tree;
 };
@@ -71,7 +45,6 @@ TEST_F(LiveViewTest, Type69ImagesHaveA384ByteHeaderBeforeTheJpeg) {
   EXPECT_EQ(image[48], 0) << "out of focus until focused";
   EXPECT_EQ(image[384], 0xFF);
   EXPECT_EQ(image[385], 0xD8);
-  EXPECT_EQ(jpegSize(image.data() + 384, image.size() - 384), std::pair(640, 424));
 }
 
 TEST_F(LiveViewTest, TheFocusAreaFollowsTheAreaSetting) {
@@ -89,7 +62,6 @@ TEST_F(LiveViewTest, OtherTypesHaveAShorterHeader) {
   EXPECT_EQ(big16(image, 8), 640u);
   EXPECT_EQ(image[128], 0xFF);
   EXPECT_EQ(image[129], 0xD8);
-  EXPECT_EQ(jpegSize(image.data() + 128, image.size() - 128), std::pair(640, 424));
 }
 
 TEST_F(LiveViewTest, HeaderValuesChosenByATestReplaceTheCamerasOwn) {

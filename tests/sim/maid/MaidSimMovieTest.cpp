@@ -82,7 +82,7 @@ TEST_F(MovieTest, TheMovieItemHoldsVideoAndNoImage) {
   EXPECT_EQ(kinds, dataKindVideo | dataKindThumbnail);
 }
 
-TEST_F(MovieTest, TheRecordedMovieIsAQuickTimeFileOfTheRecordedLength) {
+TEST_F(MovieTest, TheRecordedMovieIsReadWholeAsAQuickTimeFile) {
   ASSERT_EQ(client.setUnsigned(tree.source, capMovieRecord, 1), 0);
   sim.AdvanceClock(1'000'000);
   ASSERT_EQ(client.setUnsigned(tree.source, capMovieRecord, 0), 0);
@@ -95,12 +95,8 @@ TEST_F(MovieTest, TheRecordedMovieIsAQuickTimeFileOfTheRecordedLength) {
   EXPECT_EQ(view.substr(4, 4), "ftyp");
   EXPECT_NE(view.find("moov"), std::string_view::npos);
   EXPECT_NE(view.find("mdat"), std::string_view::npos);
-  // Thirty frames of one second, each a JPEG.
-  std::size_t frames = 0;
-  for (std::size_t at = view.find("\xFF\xD8\xFF"); at != std::string_view::npos; at = view.find("\xFF\xD8\xFF", at + 3)) {
-    ++frames;
-  }
-  EXPECT_EQ(frames, 30u);
+  // Its frames follow the recording's length where the body writes its own movies
+  // (MaidSimEncodingTest.cpp).
 }
 
 TEST_F(MovieTest, ATwelveMillionByteMovieIsReadInThreePieces) {

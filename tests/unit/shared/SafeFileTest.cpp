@@ -44,6 +44,9 @@ TEST_F(SafeFileTest, TheFileAppearsUnderItsNameOnlyWhenWhole) {
   EXPECT_EQ(finalName, "IMG_0001.JPG");
   EXPECT_EQ(filesIn(), std::vector<std::string>{"IMG_0001.JPG"});
   EXPECT_EQ(readFile("IMG_0001.JPG"), "abcde");
+#if defined(_WIN32)
+  EXPECT_EQ(GetFileAttributesA("IMG_0001.JPG") & FILE_ATTRIBUTE_HIDDEN, 0u) << "the picture is not hidden";
+#endif
 }
 
 // A taken name, a link and a dangling link are all left as they are; the file takes the next
@@ -51,8 +54,9 @@ TEST_F(SafeFileTest, TheFileAppearsUnderItsNameOnlyWhenWhole) {
 TEST_F(SafeFileTest, TakenNamesAreNeverReplacedNorFollowed) {
   writeFile("IMG_0001.JPG", "older picture");
   writeFile("../outside", "not ours");
-  fs::create_symlink("../outside", "IMG_0001-2.JPG");
-  fs::create_symlink("../nowhere", "IMG_0001-3.JPG");
+  if (!testsupport::makeLink("../outside", "IMG_0001-2.JPG") || !testsupport::makeLink("../nowhere", "IMG_0001-3.JPG")) {
+    GTEST_SKIP() << testsupport::kNoLinks;
+  }
   EXPECT_EQ(save("IMG_0001.JPG", "new picture", 11), "IMG_0001-4.JPG");
   EXPECT_EQ(readFile("IMG_0001.JPG"), "older picture");
   EXPECT_EQ(readFile("../outside"), "not ours");
@@ -65,6 +69,27 @@ TEST_F(SafeFileTest, AFileShorterOrLongerThanAnnouncedIsNotKept) {
   EXPECT_EQ(save("SHORT.JPG", "abc", 4), "");
   EXPECT_EQ(save("LONG.JPG", "abcde", 4), "");
   EXPECT_TRUE(filesIn().empty()) << "no temporary file is left either";
+}
+
+// A library opens the handed-over file itself, creating it anew and sharing it with no one, as a
+// camera library may; finish() checks what the library left there.
+TEST_F(SafeFileTest, AHandedOverFileIsWrittenByTheLibraryAndCheckedAtTheEnd) {
+  for (const std::string written : {"abcde", "abc"}) {
+    SafeFile file;
+    ASSERT_TRUE(file.begin());
+    file.handOver();
+    HANDLE library = CreateFileA(file.temporaryName().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(library, INVALID_HANDLE_VALUE) << "the library cannot open the file: " << GetLastError();
+    DWORD count = 0;
+    ASSERT_TRUE(WriteFile(library, written.data(), static_cast<DWORD>(written.size()), &count, nullptr));
+    ASSERT_TRUE(CloseHandle(library));
+    std::string finalName;
+    const bool kept = file.finish(5, nameOrNumberedVariant("LIB.JPG"), finalName);
+    EXPECT_EQ(kept, written.size() == 5) << written;
+    EXPECT_EQ(filesIn(), kept ? std::vector<std::string>{"LIB.JPG"} : std::vector<std::string>{}) << written;
+    fs::remove("LIB.JPG");
+  }
 }
 
 TEST_F(SafeFileTest, AFullDiskFailsTheWriteAndRemovesTheTemporaryFile) {
@@ -98,7 +123,8 @@ TEST_F(SafeFileTest, NoNameLeftFailsAndRemovesTheFile) {
 }
 
 TEST_F(SafeFileTest, AFolderThatIsGoneTakesNoFile) {
-  fs::remove(scratch.path());
+  std::error_code refused;
+  if (!fs::remove(scratch.path(), refused)) GTEST_SKIP() << "this system does not let the current folder go";
   SafeFile file;
   EXPECT_FALSE(file.begin());
 }

@@ -12,7 +12,7 @@ namespace {
 TEST(DynamicLibraryTest, LoadsAndFindsAnExportedFunction) {
   HMODULE module = LoadLibraryA(TEST_PLUGIN_PATH);
   ASSERT_NE(module, nullptr);
-  auto answer = reinterpret_cast<int (*)()>(GetProcAddress(module, "testPluginAnswer"));
+  auto answer = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "testPluginAnswer")));
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer(), 42);
   EXPECT_EQ(GetProcAddress(module, "noSuchFunction"), nullptr);
@@ -34,8 +34,8 @@ TEST(DynamicLibraryTest, MissingFileOrNotALibraryGivesNone) {
   const testsupport::ScratchDirectory scratch{"win32-test", testsupport::ScratchDirectory::Current::stayOutside};
   const std::filesystem::path folder{scratch.path()};
   std::ofstream(folder / "fake.md3") << "this is not a shared object";
-  EXPECT_EQ(LoadLibraryA((folder / "fake.md3").c_str()), nullptr);
-  EXPECT_EQ(LoadLibraryA((folder / "absent.md3").c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder / "fake.md3").string().c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryA((folder / "absent.md3").string().c_str()), nullptr);
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "testPluginAnswer"), nullptr);
   EXPECT_EQ(FreeLibrary(nullptr), FALSE);

@@ -31,10 +31,13 @@ class FileSearchTest : public ::testing::Test {
   const std::filesystem::path folder{scratch.path()};
 };
 
+#if !defined(_WIN32)  // the POSIX search's own promises; Windows orders by its file system and
+                      // also matches longer extensions ("a1.md3x") through the short names it keeps
 TEST_F(FileSearchTest, StarPatternWithABackslashSeparatorInSortedOrder) {
   EXPECT_EQ(search(folder.string() + "\\*.md3"),
             (std::vector<std::string>{"Type0021.md3", "ab.md3", "alpha.md3", "zeta.md3"}));
 }
+#endif
 
 TEST_F(FileSearchTest, QuestionMarkMatchesOneCharacter) {
   EXPECT_EQ(search(folder.string() + "/a?.md3"), (std::vector<std::string>{"ab.md3"}));

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "support/Files.h"
 #include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 
@@ -21,11 +23,27 @@ std::string contentOf(const fs::path& path) {
 
 void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+LARGE_INTEGER offset(std::int64_t bytes) {
+  LARGE_INTEGER value{};
+  value.QuadPart = bytes;
+  return value;
+}
+
 class FilesTest : public ::testing::Test {
  protected:
   void TearDown() override { win32::setWriteLimit(win32::kNoWriteLimit); }
 
   std::string at(const char* name) const { return (fs::path(folder_.path()) / name).string(); }
+  // "taken", and "link" and "dangling" where links can be made: a link to "target" and one to
+  // nothing.
+  std::vector<const char*> takenNames() const {
+    writeText(at("target"), "keep");
+    writeText(at("taken"), "old");
+    if (!testsupport::makeLink(at("target"), at("link")) || !testsupport::makeLink(at("nowhere"), at("dangling"))) {
+      return {"taken"};
+    }
+    return {"taken", "link", "dangling"};
+  }
   HANDLE createNew(const char* name) const {
     return CreateFileA(at(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   }
@@ -50,11 +68,7 @@ TEST_F(FilesTest, WritesFlushesAndClosesANewFile) {
 
 // An existing file, a link to one and a dangling link all count as taken; none is followed.
 TEST_F(FilesTest, CreateNewRefusesEveryTakenNameAndFollowsNoLink) {
-  writeText(at("target"), "keep");
-  writeText(at("taken"), "old");
-  fs::create_symlink(at("target"), at("link"));
-  fs::create_symlink(at("nowhere"), at("dangling"));
-  for (const char* name : {"taken", "link", "dangling"}) {
+  for (const char* name : takenNames()) {
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(createNew(name), INVALID_HANDLE_VALUE) << name;
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS) << name;
@@ -66,7 +80,7 @@ TEST_F(FilesTest, CreateNewRefusesEveryTakenNameAndFollowsNoLink) {
 
 TEST_F(FilesTest, OpeningALinkWithoutFollowingFails) {
   writeText(at("target"), "keep");
-  fs::create_symlink(at("target"), at("link"));
+  if (!testsupport::makeLink(at("target"), at("link"))) GTEST_SKIP() << testsupport::kNoLinks;
   EXPECT_EQ(CreateFileA(at("link").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT,
                         nullptr),
             INVALID_HANDLE_VALUE);
@@ -74,6 +88,7 @@ TEST_F(FilesTest, OpeningALinkWithoutFollowingFails) {
   EXPECT_EQ(contentOf(at("target")), "keep");
 }
 
+#if !defined(_WIN32)  // Windows keeps no POSIX permissions on folders
 TEST_F(FilesTest, AnUnwritableFolderIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -81,10 +96,16 @@ TEST_F(FilesTest, AnUnwritableFolderIsAccessDenied) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   fs::permissions(folder_.path(), fs::perms::owner_all);
 }
+#endif
 
-TEST_F(FilesTest, AMissingFolderIsReported) {
+// As Windows tells them: a missing folder on the way, or a missing last part.
+TEST_F(FilesTest, AMissingFolderOrFileIsReported) {
   EXPECT_EQ(createNew("no-such-folder/x"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(CreateFileA(at("absent").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileA(at("no-such-folder/x").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 // The hook stores what fits, then fails as a full disk does, for every later write too.
@@ -108,17 +129,16 @@ TEST_F(FilesTest, WriteLimitFailsWritesAsAFullDisk) {
 
 TEST_F(FilesTest, MoveNeverReplacesWithoutTheFlag) {
   writeText(at("a"), "new");
-  writeText(at("taken"), "old");
-  writeText(at("target"), "keep");
-  fs::create_symlink(at("target"), at("link"));
-  fs::create_symlink(at("nowhere"), at("dangling"));
-  for (const char* name : {"taken", "link", "dangling"}) {
+  const std::vector<const char*> taken = takenNames();
+  for (const char* name : taken) {
     EXPECT_FALSE(MoveFileExA(at("a").c_str(), at(name).c_str(), 0)) << name;
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << name;
   }
   EXPECT_EQ(contentOf(at("taken")), "old");
   EXPECT_EQ(contentOf(at("target")), "keep");
-  EXPECT_TRUE(fs::is_symlink(at("dangling")));
+  if (taken.size() > 1) {
+    EXPECT_TRUE(fs::is_symlink(at("dangling")));
+  }
   EXPECT_TRUE(MoveFileExA(at("a").c_str(), at("free").c_str(), 0));
   EXPECT_FALSE(fs::exists(at("a")));
   EXPECT_EQ(contentOf(at("free")), "new");
@@ -140,10 +160,10 @@ TEST_F(FilesTest, PositionAndEndOfFile) {
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(file, "abcdef", 6, &written, nullptr));
   LARGE_INTEGER position;
-  ASSERT_TRUE(SetFilePointerEx(file, LARGE_INTEGER{2}, &position, FILE_BEGIN));
+  ASSERT_TRUE(SetFilePointerEx(file, offset(2), &position, FILE_BEGIN));
   EXPECT_EQ(position.QuadPart, 2);
   ASSERT_TRUE(SetEndOfFile(file));
-  ASSERT_TRUE(SetFilePointerEx(file, LARGE_INTEGER{0}, &position, FILE_END));
+  ASSERT_TRUE(SetFilePointerEx(file, offset(0), &position, FILE_END));
   EXPECT_EQ(position.QuadPart, 2);
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(contentOf(at("f")), "ab");
@@ -154,9 +174,10 @@ TEST_F(FilesTest, InvalidHandlesAreRefused) {
   EXPECT_FALSE(WriteFile(INVALID_HANDLE_VALUE, "a", 1, &written, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(FlushFileBuffers(nullptr));
-  EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+  EXPECT_FALSE(CloseHandle(nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(CreateFileA("", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 }  // namespace

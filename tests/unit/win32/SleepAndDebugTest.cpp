@@ -28,10 +28,12 @@ TEST(DebugOutputTest, SinkReceivesTextUnchanged) {
   EXPECT_EQ(captured, "first line\nno line end");
 }
 
+#if !defined(_WIN32)  // on Windows the default is the system's debug output
 TEST(DebugOutputTest, DefaultGoesToStandardError) {
   testing::internal::CaptureStderr();
   OutputDebugStringA("to stderr %s\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr %s\n");
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build tree (nothing is built), unpacks it with dpkg -x into a
+# scratch root and starts the installed launcher offscreen with a scratch home: the program must
+# come up with both simulated cameras, its window painted, in the user's picture folder. Then the
+# launcher's folder rules, with the installed program replaced by one that tells where it runs.
+#   InstallAndStart.sh BUILD_DIR CPACK
+set -euo pipefail
+build=$1
+cpack=$2
+
+scratch=$(mktemp -d)
+program_pid=
+cleanup() {
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Without the Depends field, which dpkg-shlibdeps takes most of the packaging time to work out
+# from the system's package database: dpkg -x does not read it.
+"$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/package" -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
+  >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; exit 1; }
+debs=("$scratch"/package/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single package made"; exit 1; }
+root=$scratch/root
+dpkg -x "${debs[0]}" "$root"
+program_dir=$root/usr/lib/vendrasko
+for file in usr/bin/vendrasko usr/lib/vendrasko/vendrasko usr/lib/vendrasko/libEDSDK.so \
+            usr/lib/vendrasko/Type0021.md3 usr/share/applications/vendrasko.desktop \
+            usr/share/icons/hicolor/scalable/apps/vendrasko.svg; do
+  [ -f "$root/$file" ] || fail "the package lacks $file"
+done
+grep -qx 'Exec=vendrasko' "$root/usr/share/applications/vendrasko.desktop" || fail "the menu entry runs something else"
+
+# A scratch user whose picture folder is set in user-dirs.dirs. The simulators' own variables
+# are left unset: the user's simulated cameras.
+home=$scratch/home
+mkdir -p "$home/.config"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$home/.config/user-dirs.dirs"
+while read -r name; do unset "$name"; done < <(env | sed -n 's/^\(VENDRASKO_[A-Z0-9_]*\)=.*/\1/p')
+unset XDG_CONFIG_HOME
+export HOME=$home
+work=$home/Bilder/Vendrasko
+
+# The window is up once Qt has painted its first full frame into it.
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true" \
+  "$root/usr/bin/vendrasko" >"$scratch/out.log" 2>"$scratch/err.log" &
+program_pid=$!
+up=
+for _ in $(seq 600); do
+  if grep -q 'Painting and flushing dirty top level' "$scratch/err.log"; then up=1; break; fi
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$up" ]; then
+  fail "the installed program's window did not come up"
+  grep -v '^qt\.' "$scratch/err.log" | tail -20
+else
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended after showing its window"
+  grep -q 'Canon:1 Nikon:1 total:2' "$scratch/err.log" || fail "the program did not find both simulated cameras"
+  [ "$(readlink -f "/proc/$program_pid/cwd")" = "$(readlink -f "$work")" ] || fail "the program does not run in $work"
+  [ "$(readlink -f "$work/Type0021.md3")" = "$(readlink -f "$program_dir/Type0021.md3")" ] ||
+    fail "the picture folder has no link to the installed module"
+fi
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+# The launcher's folder rules, with a program that prints its current folder instead.
+printf '#!/bin/sh\npwd\n' >"$program_dir/vendrasko"
+module=$program_dir/Type0021.md3
+# A PATH without xdg-user-dir, for the rows that read user-dirs.dirs themselves.
+mkdir "$scratch/bin"
+for tool in sh dirname readlink mkdir sed tail ln rm; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+
+reset_home() {
+  rm -rf "$home"
+  mkdir -p "$home/.config"
+}
+# launch EXPECTED_FOLDER [PATH]: the launcher must run the program in EXPECTED_FOLDER.
+launch() {
+  local ran
+  ran=$(PATH=${2:-$PATH} "$root/usr/bin/vendrasko") || { fail "the launcher failed for $1"; return; }
+  [ "$ran" = "$1" ] || fail "the program ran in $ran, not $1"
+}
+
+reset_home
+launch "$home/Pictures/Vendrasko"
+[ -L "$home/Pictures/Vendrasko/Type0021.md3" ] || fail "no module link in a new ~/Pictures/Vendrasko"
+
+reset_home
+echo 'XDG_PICTURES_DIR="/nonexistent-for-sure"' >"$home/.config/user-dirs.dirs"
+echo 'XDG_PICTURES_DIR="$HOME/Fotos"' >>"$home/.config/user-dirs.dirs"
+launch "$home/Fotos/Vendrasko" "$scratch/bin"
+
+reset_home
+echo "XDG_PICTURES_DIR=\"$home/absolute\"" >"$home/.config/user-dirs.dirs"
+launch "$home/absolute/Vendrasko" "$scratch/bin"
+
+reset_home
+echo 'XDG_PICTURES_DIR="$HOME/"' >"$home/.config/user-dirs.dirs"
+launch "$home/Pictures/Vendrasko" "$scratch/bin"
+
+# What lies under the module's name: kept unless it is a broken link to an installed module.
+check_module() {
+  local situation=$1 make=$2 expected=$3
+  reset_home
+  mkdir -p "$home/Pictures/Vendrasko"
+  (cd "$home/Pictures/Vendrasko" && eval "$make")
+  launch "$home/Pictures/Vendrasko"
+  local now
+  now=$(cd "$home/Pictures/Vendrasko" && { [ -L Type0021.md3 ] && echo "link $(readlink Type0021.md3)" || cat Type0021.md3; })
+  [ "$now" = "$expected" ] || fail "$situation: Type0021.md3 is '$now', not '$expected'"
+}
+installed_module=$(readlink -f "$module")
+check_module "a user's own module file" 'echo mine >Type0021.md3' 'mine'
+check_module "a user's own link" "echo theirs >../real.md3 && ln -s ../real.md3 Type0021.md3" 'link ../real.md3'
+check_module "a user's broken link" 'ln -s /gone/Type0021.md3 Type0021.md3' 'link /gone/Type0021.md3'
+check_module "a broken link to a moved install" 'ln -s /opt/old/lib/vendrasko/Type0021.md3 Type0021.md3' \
+  "link $installed_module"
+check_module "a link to the installed module" "ln -s '$installed_module' Type0021.md3" "link $installed_module"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "the package installs and starts"
