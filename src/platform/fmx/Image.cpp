@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "fmx/Objects.h"
+#include "fmx/RowStretch.h"
 
 namespace {
 
@@ -15,7 +16,15 @@ class ImageWidget : public QWidget {
     const QImage& image = control_->Bitmap->image();
     if (image.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(target(image.size()), image);
+    const QRect area = target(image.size());
+    // A picture as wide as its area (a live view frame in its control) is stretched a row at a
+    // time and drawn unscaled, which Qt does much faster than its scaled draw.
+    const bool rowsOnly = area.width() == image.width() && area.height() != image.height() &&
+                          painter.deviceTransform().type() <= QTransform::TxTranslate;
+    if (rowsOnly && fmx::stretchRows(image, area.height(), stretched_))
+      painter.drawImage(area.topLeft(), stretched_);
+    else
+      painter.drawImage(area, image);
   }
 
  private:
@@ -26,6 +35,7 @@ class ImageWidget : public QWidget {
   }
 
   const TImage* control_;
+  QImage stretched_;  // kept from paint to paint, so that its memory is reused
 };
 
 }  // namespace

@@ -359,6 +359,29 @@ TEST_F(ImagePainting, FitKeepsTheProportionsCentred) {
   EXPECT_NE(shown.pixel(635, 350), qRgb(0, 0, 255));
 }
 
+// A picture as wide as the area is stretched over its height with exactly the rows Qt's scaled
+// draw shows: taller and shorter pictures, pictures of one row, areas of several heights.
+TEST_F(ImagePainting, StretchingOnlyTheHeightShowsTheRowsOfQtsScaledDraw) {
+  image->WrapMode = TImageWrapMode::Stretch;
+  const struct {
+    int pictureHeight;
+    int areaHeight;
+  } cases[] = {{424, 360}, {361, 360}, {359, 360}, {200, 360}, {1, 360},
+               {1000, 360}, {720, 360}, {4, 544}, {424, 283}, {97, 1}};
+  for (const auto& sizes : cases) {
+    SCOPED_TRACE(testing::Message() << sizes.pictureHeight << " rows over " << sizes.areaHeight);
+    image->SetBounds(8, 8, 640, static_cast<float>(sizes.areaHeight));
+    QImage rows(640, sizes.pictureHeight, QImage::Format_RGB32);
+    for (int y = 0; y < rows.height(); ++y)
+      for (int x = 0; x < rows.width(); ++x) rows.setPixel(x, y, qRgb(y % 256, y / 256, x % 256));
+    loadBitmap(image->Bitmap, encodePicture(rows, "PNG"));
+
+    QImage expected(640, sizes.areaHeight, QImage::Format_RGB32);
+    QPainter(&expected).drawImage(expected.rect(), image->Bitmap->image());
+    EXPECT_EQ(painted().convertToFormat(QImage::Format_RGB32), expected);
+  }
+}
+
 // An opaque picture stretched over the whole area hides the parent, which then need not be
 // painted under it; a fitted, empty or transparent picture does not.
 TEST_F(ImagePainting, OnlyAStretchedOpaquePictureHidesWhatIsBehindIt) {
