@@ -6,8 +6,19 @@
 namespace {
 
 constexpr std::size_t kFrame = 640 * 424 * 4;
+// As many blocks as the cache keeps.
+constexpr int kCachedBlocks = 6;
+
+// Pictures of earlier tests in the same process leave blocks in the cache that would fit these
+// tests' requests: tiny blocks given back push every older one out.
+void pushOutFrameSizedBlocks() {
+  std::uint8_t* tiny[kCachedBlocks];
+  for (std::uint8_t*& block : tiny) block = fmx::takeBlock(64);
+  for (std::uint8_t* block : tiny) fmx::giveBlock(block);
+}
 
 TEST(BlockCache, HandsOutTheNewestOfEqualFreeBlocks) {
+  pushOutFrameSizedBlocks();
   std::uint8_t* older = fmx::takeBlock(kFrame);
   std::uint8_t* newer = fmx::takeBlock(kFrame);
   ASSERT_NE(older, nullptr);
@@ -23,6 +34,7 @@ TEST(BlockCache, HandsOutTheNewestOfEqualFreeBlocks) {
 }
 
 TEST(BlockCache, KeepsABlockMoreThanTwiceTheRequestForLargerOnes) {
+  pushOutFrameSizedBlocks();
   std::uint8_t* large = fmx::takeBlock(4 * kFrame);
   ASSERT_NE(large, nullptr);
   fmx::giveBlock(large);
