@@ -1,6 +1,5 @@
-// Issuing module commands: call-and-wait polling while pending (soon at first, then every 10 ms), capability reads
-// and writes, starts,
-// and the completion callback that ends a wait.
+// Issuing module commands: call-and-wait polling while pending (soon at first, then every 10 ms),
+// capability reads and writes, starts, and the completion callback that ends a wait.
 #include "nikon/MaidCommands.h"
 
 #include <algorithm>
@@ -51,14 +50,12 @@ std::int32_t poll(MaidObject* object) { return callEntryPoint(object, commandPol
 
 bool pollSucceeded(std::int32_t result) { return result == resultNoError || result == resultPending; }
 
-}  // namespace
+// A module answers most commands within milliseconds: 10 ms after every pending poll would
+// cost each command far more than its own work. Long waits (a shutter, a transfer) still poll
+// every 10 ms.
+DWORD pauseAfterPendingPoll(std::uint32_t pendingPolls) { return pendingPolls >= 4 ? 10 : DWORD{1} << pendingPolls; }
 
-std::uint32_t pauseAfterPendingPoll(std::uint32_t pendingPolls) {
-  // A module answers most commands within milliseconds: 10 ms after every pending poll would
-  // cost each command far more than its own work. Long waits (a shutter, a transfer) still
-  // poll every 10 ms.
-  return pendingPolls >= 4 ? 10 : std::uint32_t{1} << pendingPolls;
-}
+}  // namespace
 
 bool pollAsync(MaidObject* object) { return pollSucceeded(poll(object)); }
 

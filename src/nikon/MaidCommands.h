@@ -29,7 +29,8 @@ bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult);
 // knows (a failed command, "capture error", an incomplete transfer).
 struct NikonWaitLimits {
   // Milliseconds a call-and-wait or waitForCompletion goes on without progress (no completion,
-  // no delivered bytes); see pauseAfterPendingPoll for how far apart the polls are.
+  // no delivered bytes); a wait sleeps 1, 2, 4, 8 ms after its first pending polls in a row
+  // without progress, then 10 ms.
   static inline std::uint32_t commandWaitMs = 60000;
   // Reads of a capability table that the module answers "changed" before start-up gives up.
   static inline std::uint32_t tableReads = 16;
@@ -50,9 +51,6 @@ constexpr std::int32_t resultWaitAbandoned = resultUnexpectedError;
 
 bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child);
 bool pollAsync(MaidObject* object);
-// Milliseconds a wait sleeps after the poll that found its command pending for the
-// (pendingPolls + 1)-th time in a row without progress: 1, 2, 4, 8, then 10.
-std::uint32_t pauseAfterPendingPoll(std::uint32_t pendingPolls);
 // Polls until *counter reaches target. `progress`, when given, is a count that grows while the
 // command makes headway (bytes delivered); each change restarts the limit.
 WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::int32_t target,
