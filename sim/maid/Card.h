@@ -17,7 +17,8 @@ struct Item {
   std::uint32_t dataTypes = 0;     // MaidDataKind bits: which data objects it has
   std::string name;                // as the camera names the file
   std::uint32_t fileDataType = 0;  // MaidFileDataType of `file`
-  std::vector<std::uint8_t> file;  // the picture or movie file
+  // The picture or movie file; shared, so that a test's fixed picture is not copied per shot.
+  std::shared_ptr<const std::vector<std::uint8_t>> file = std::make_shared<const std::vector<std::uint8_t>>();
   simbody::SceneState scene;       // what the picture shows, for its thumbnail and line data
   int width = 0;
   int height = 0;

@@ -234,7 +234,7 @@ void MaidSim_SetPictureBytes(const void* bytes, std::uint32_t size) {
       m.faults.pictureBytes.reset();
     } else {
       const auto* first = static_cast<const std::uint8_t*>(bytes);
-      m.faults.pictureBytes.emplace(first, first + size);
+      m.faults.pictureBytes = std::make_shared<const std::vector<std::uint8_t>>(first, first + size);
     }
   });
 }
@@ -326,14 +326,14 @@ std::uint32_t MaidSim_MadeItemId(std::uint32_t index) {
 std::uint32_t MaidSim_ItemSize(std::uint32_t id) {
   return withModule([&](Module& m) -> std::uint32_t {
     const auto item = m.items.findMade(id);
-    return item != nullptr ? static_cast<std::uint32_t>(item->file.size()) : 0;
+    return item != nullptr ? static_cast<std::uint32_t>(item->file->size()) : 0;
   });
 }
 
 std::uint32_t MaidSim_CopyItem(std::uint32_t id, std::uint32_t offset, void* buffer, std::uint32_t size) {
   return withModule([&](Module& m) -> std::uint32_t {
     const auto item = m.items.findMade(id);
-    return item != nullptr ? copyOut(&item->file, offset, buffer, size) : 0;
+    return item != nullptr ? copyOut(item->file.get(), offset, buffer, size) : 0;
   });
 }
 

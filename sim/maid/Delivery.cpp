@@ -39,7 +39,7 @@ DeliveryWork::DeliveryWork(Module& module, const OpenObject& dataObject)
     segments_.push_back(thumbnail());
   } else {
     Segment file{faults.fileKind != 0 ? faults.fileKind : (dataKindFile | dataKindImage), item_->fileDataType,
-                 std::shared_ptr<const std::vector<std::uint8_t>>(item_, &item_->file)};
+                 item_->file};
     file.isItemFile = true;
     segments_.push_back(std::move(file));
     if (faults.thumbnailDelivery) segments_.push_back(thumbnail());

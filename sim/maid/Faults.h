@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -71,7 +72,7 @@ struct Faults {
   std::optional<bool> removeObject;  // none: as the save media says
   bool thumbnailDelivery = false;
   bool lineDataDelivery = false;
-  std::optional<std::vector<std::uint8_t>> pictureBytes;
+  std::shared_ptr<const std::vector<std::uint8_t>> pictureBytes;  // every shot's file, shared
   std::uint32_t movieSize = 0;  // 0: the recorded .mov
 
   // The first failure matching the call, counted down; none when the call should act.

@@ -27,10 +27,10 @@ void finishRecording(Module& module, const OpenObject& source) {
   char name[32];
   std::snprintf(name, sizeof name, "DSC_%04u.MOV", module.items.nextFileNumber() % 10000);
   item.name = name;
-  item.file = std::move(movie);
+  item.file = std::make_shared<const std::vector<std::uint8_t>>(std::move(movie));
   item.scene = {module.settings.name, module.settingsLine(), 0, module.liveView.sceneSeconds(), true};
   const auto added = module.items.add(std::move(item));
-  module.records.lastMovie = std::shared_ptr<const std::vector<std::uint8_t>>(added, &added->file);
+  module.records.lastMovie = added->file;
   module.raise(source.record, eventAddChild, added->id);
   module.raise(source.record, eventAddChildInCard, added->id);
   module.raise(source.record, eventMovieRecordComplete, 0);
@@ -62,7 +62,7 @@ Outcome getMovieData(Module&, OpenObject&, const Call& call) {
   auto* video = call.pointer<MaidVideo>();
   if (video->kind != kVideoTotalSize) return fail(resultValueOutOfBounds);
   return later([video](Module&, OpenObject& object) -> std::int32_t {
-    video->dataSize = static_cast<std::uint32_t>(object.item->file.size());
+    video->dataSize = static_cast<std::uint32_t>(object.item->file->size());
     video->readSize = 0;
     return resultNoError;
   });
@@ -73,7 +73,7 @@ Outcome getMovieData(Module&, OpenObject&, const Call& call) {
 std::size_t nextPieceLength(const Module& module, const Item& item, std::uint32_t offset) {
   const Faults& faults = module.faults;
   if (faults.movieStallAfter != MAIDSIM_ANY && item.moviePiecesRead >= faults.movieStallAfter) return 0;
-  return std::min<std::size_t>(faults.movieMaxPiece, item.file.size() - offset);
+  return std::min<std::size_t>(faults.movieMaxPiece, item.file->size() - offset);
 }
 
 // One piece from the caller's offset, which must be where the previous piece ended, into a buffer
@@ -94,7 +94,7 @@ Outcome getMovieDataArray(Module& module, OpenObject& object, const Call& call) 
   }
   if (video->kind != kVideoPiece) return fail(resultValueOutOfBounds);
   // A read that skips ahead or goes back is refused.
-  if (video->offset != item.movieOffset || video->offset > item.file.size()) return fail(resultValueOutOfBounds);
+  if (video->offset != item.movieOffset || video->offset > item.file->size()) return fail(resultValueOutOfBounds);
   if (video->data == nullptr) return fail(resultUnexpectedError);
   if (video->dataSize < nextPieceLength(module, item, video->offset)) return fail(resultBufferTooSmall);
   return later([video](Module& m, OpenObject& data) -> std::int32_t {
@@ -109,14 +109,14 @@ Outcome getMovieDataArray(Module& module, OpenObject& object, const Call& call) 
     if (const std::uint64_t rate = m.settings.timing.bytesPerSecond; rate > 0) {
       m.waitUntil(m.now() + length * 1'000'000 / rate);
     }
-    std::memcpy(video->data, movie.file.data() + movie.movieOffset, length);
+    std::memcpy(video->data, movie.file->data() + movie.movieOffset, length);
     video->readSize = static_cast<std::uint32_t>(length);
     movie.movieOffset += static_cast<std::uint32_t>(length);
     ++movie.moviePiecesRead;
     if (data.progress.proc != nullptr) {
       reinterpret_cast<MaidProgressProc>(data.progress.proc)(commandGetArray, capMovieData, data.progress.refCon,
                                                              movie.movieOffset,
-                                                             static_cast<std::uint32_t>(movie.file.size()));
+                                                             static_cast<std::uint32_t>(movie.file->size()));
     }
     return resultNoError;
   });

@@ -45,7 +45,8 @@ void Module::takePicture() {
     std::snprintf(name, sizeof name, "DSC_%04u%s", number % 10000, file.extension.c_str());
     item.name = name;
     item.fileDataType = faults.fileDataType != 0 ? faults.fileDataType : file.fileDataType;
-    item.file = faults.pictureBytes ? *faults.pictureBytes : std::move(file.bytes);
+    item.file = faults.pictureBytes ? faults.pictureBytes
+                                : std::make_shared<const std::vector<std::uint8_t>>(std::move(file.bytes));
     item.scene = scene;
     item.width = size.width;
     item.height = size.height;

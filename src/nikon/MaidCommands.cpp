@@ -84,9 +84,9 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
 }
 
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
-                         MaidParam data) {
+                         MaidParam data, LentBuffer* lent) {
   if (object == nullptr) return resultMissingObject;
-  StagedData staged(command, param, dataType, data);
+  StagedData staged(command, param, dataType, data, lent);
   if (!staged.ready()) return resultOutOfMemory;
   std::int32_t counter = 0;
   std::int32_t finalResult = resultNoError;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "maid/Maid.h"
+#include "nikon/StagedData.h"
 
 struct RefObj;
 struct DeliveryRecord;
@@ -60,9 +61,10 @@ WaitEnd waitForCompletion(MaidObject* object, const std::int32_t* counter, std::
 // when its object was closed during the wait, or resultWaitAbandoned when it did not complete
 // within the limit or a failing poll ended the wait first (whatever it was to do is not known to
 // have happened). The module works on a copy of the data (StagedData), which reaches the caller
-// only when the command succeeded. A command refused in its call is not waited for.
+// only when the command succeeded; a `lent` buffer the data points to is used as it is. A command
+// refused in its call is not waited for.
 std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
-                         MaidParam data);
+                         MaidParam data, LentBuffer* lent = nullptr);
 
 bool enumcapabilities(MaidObject* object, std::uint32_t* count, MaidCapInfo** table);
 bool getCapability(MaidObject* object, std::uint32_t capability, std::uint32_t dataType, MaidParam data);

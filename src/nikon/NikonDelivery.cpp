@@ -1,5 +1,6 @@
-// The data callback: pieces of an acquired picture written in order into a file that takes its
-// numbered name when the last piece is on the disk, or assembled in memory for the window.
+// The data callback: pieces of an acquired picture written where they belong into a file that
+// takes its numbered name when the last piece is on the disk, or assembled in memory for the
+// window.
 #include "nikon/NikonDelivery.h"
 
 #include <cstdio>
@@ -65,18 +66,14 @@ const char* extensionFor(std::uint32_t fileDataType) {
   }
 }
 
-// Each piece goes into the picture's temporary file as soon as those before it are there; the
-// last one gives the file its numbered name.
+// Each piece goes into the picture's temporary file at its own offset; the last one gives the
+// file its numbered name.
 std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void* data) {
   if (record->file == nullptr) {
     record->file = new SafeFile;
     if (!record->file->begin()) return resultFileCreateFailed;
   }
-  SafeFile* file = record->file;
-  if (!record->pieces->writeInOrder(piece.start, data, static_cast<std::size_t>(piece.length),
-                                    [file](const void* bytes, std::size_t size) { return file->write(bytes, size); })) {
-    return resultFileCreateFailed;
-  }
+  if (!record->file->writeAt(piece.start, data, static_cast<std::size_t>(piece.length))) return resultFileCreateFailed;
   if (record->offset + piece.length < piece.wholeSize) return resultNoError;
 
   // Line data is raw: no file type of its own.

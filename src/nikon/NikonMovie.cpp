@@ -1,7 +1,6 @@
 // Movie recording: start and stop, then the transfer of the recorded movie from the camera
 // into MovieDataNNN.mov and, once the file is whole under that name, its removal from the camera.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "nikon/MaidCommands.h"
@@ -23,19 +22,22 @@ constexpr std::uint32_t moviePieceSize = 0x500000;
 enum class Copy { complete, cancelled, failed };
 
 // Piece by piece from the camera into the file, until all arrived or Ctrl+C asks to stop.
-Copy copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, std::uint32_t total, SafeFile& file) {
+Copy copyPieces(RefObj* record, std::uint32_t capability, MaidVideo& video, LentBuffer& pieces, std::uint32_t total,
+                SafeFile& file) {
   std::uint32_t emptyPieces = 0;
   while (video.offset < total) {
     if (cancelRequested == 1) {
       video.dataSize = 0;
-      callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video));
+      callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video), &pieces);
       return Copy::cancelled;
     }
-    const std::int32_t result = callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video));
+    // The module writes each piece straight into the buffer the file is written from.
+    const std::int32_t result =
+        callAndWait(record->object, commandGetArray, capability, typeVideoRef, asParam(&video), &pieces);
     // A piece larger than the buffer was not delivered into it.
-    if (video.readSize > moviePieceSize) return Copy::failed;
+    if (result != resultNoError || video.readSize > moviePieceSize) return Copy::failed;
     video.offset += video.readSize;
-    if (!file.write(video.data, video.readSize) || result != resultNoError) return Copy::failed;
+    if (!file.write(video.data, video.readSize)) return Copy::failed;
     // A module need not report progress for movies; the transfer bar follows the pieces.
     onProgress(commandGetArray, capability, nullptr, video.offset, total);
     // A module whose pieces stop bringing bytes would keep the loop going for ever.
@@ -54,14 +56,14 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   MaidVideo video{};
   auto fail = [&] {
     SetConsoleCtrlHandler(consoleControlHandler, FALSE);
-    std::free(video.data);
     return 0;
   };
 
   if (callAndWait(record->object, commandGet, capability, typeVideoRef, asParam(&video)) != resultNoError) return fail();
   const std::uint32_t total = video.dataSize;
   if (total == 0) return fail();
-  video = MaidVideo{2, 0, 0, moviePieceSize, std::malloc(moviePieceSize)};
+  LentBuffer pieces(moviePieceSize);
+  video = MaidVideo{2, 0, 0, moviePieceSize, pieces.data()};
   if (video.data == nullptr) return fail();
 
   if (!file.begin()) {
@@ -69,7 +71,7 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
     return fail();
   }
   OutputDebugStringA("Please press the Ctrl+C to cancel.\n");
-  const Copy copied = copyPieces(record, capability, video, total, file);
+  const Copy copied = copyPieces(record, capability, video, pieces, total, file);
   if (copied == Copy::cancelled) {
     OutputDebugStringA("Get Video image was canceled.\n");
     cancelRequested = 0;
@@ -81,7 +83,6 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
   debugPrintf("%s was saved.\n", name.c_str());
   copyText(savedFileNames[0], name.c_str(), name.size() + 1);
   cancelRequested = 0;
-  std::free(video.data);
   return 1;
 }
 

@@ -30,8 +30,18 @@ Record readRecord(MaidParam data) {
 
 }  // namespace
 
-StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t dataType, MaidParam data)
-    : command_(command), dataType_(dataType), callerData_(data) {
+LentBuffer::LentBuffer(std::size_t size) : data_(std::malloc(size)) {}
+
+LentBuffer::~LentBuffer() { std::free(data_); }
+
+void LentBuffer::leaveWithModule() {
+  if (data_ != nullptr) keepUntilModuleReleased(data_, std::free);
+  data_ = nullptr;
+}
+
+StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t dataType, MaidParam data,
+                       LentBuffer* lent)
+    : command_(command), dataType_(dataType), callerData_(data), lent_(lent) {
   if (data == 0) return;
   switch (dataType) {
     case typeUnsignedRef:
@@ -65,7 +75,7 @@ StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t
     }
     default: return;  // a value, or nothing
   }
-  hasBuffer_ = callerBuffer_ != nullptr;
+  hasBuffer_ = callerBuffer_ != nullptr && (lent == nullptr || callerBuffer_ != lent->data());
   if (!hasBuffer_) bufferSize_ = 0;
   // Nothing of the buffer goes back that the module does not say it wrote: it need not start
   // zeroed.
@@ -118,6 +128,7 @@ void StagedData::deliver() {
 }
 
 void StagedData::keep() {
+  if (lent_ != nullptr) lent_->leaveWithModule();
   if (copy_ == nullptr) return;
   keepUntilModuleReleased(copy_, std::free);
   copy_ = nullptr;

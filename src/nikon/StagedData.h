@@ -10,9 +10,29 @@
 
 #include "maid/Maid.h"
 
+// A buffer the module is lent as it is rather than a copy of it, for data too large to copy
+// twice (a movie's pieces): when a wait for its command is given up, it goes to the module and is
+// released only once the module is gone.
+class LentBuffer {
+ public:
+  explicit LentBuffer(std::size_t size);
+  ~LentBuffer();
+  LentBuffer(const LentBuffer&) = delete;
+  LentBuffer& operator=(const LentBuffer&) = delete;
+
+  // Null when no memory could be had, or once it went to the module.
+  void* data() const { return data_; }
+  void leaveWithModule();
+
+ private:
+  void* data_;
+};
+
 class StagedData {
  public:
-  StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t dataType, MaidParam data);
+  // The buffer the record points to is copied too, unless it is `lent`.
+  StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t dataType, MaidParam data,
+             LentBuffer* lent = nullptr);
   ~StagedData();
   StagedData(const StagedData&) = delete;
   StagedData& operator=(const StagedData&) = delete;
@@ -35,7 +55,8 @@ class StagedData {
   MaidParam callerData_;
   std::size_t recordSize_ = 0;     // 0: passed on as it is
   std::size_t pointerAt_ = 0;      // where the record holds its buffer's address, when it has one
-  bool hasBuffer_ = false;
+  bool hasBuffer_ = false;         // a buffer of the caller's is copied
+  LentBuffer* lent_;
   void* callerBuffer_ = nullptr;
   std::size_t bufferSize_ = 0;
   std::uint8_t* copy_ = nullptr;   // the record, then the buffer

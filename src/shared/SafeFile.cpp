@@ -67,6 +67,17 @@ bool SafeFile::write(const void* data, std::size_t size) {
   return true;
 }
 
+bool SafeFile::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (handle_ == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<std::int64_t>(offset);
+  if (!SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN)) {
+    abandon();
+    return false;
+  }
+  return write(data, size);
+}
+
 bool SafeFile::finish(std::uint64_t expectedSize, const NameChoice& choose, std::string& finalName) {
   if (!active()) return false;
   if (handle_ == INVALID_HANDLE_VALUE) {

@@ -35,6 +35,9 @@ class SafeFile {
 
   // False when not every byte reached the file (a full disk); the file is then abandoned.
   bool write(const void* data, std::size_t size);
+  // The same at `offset`: pieces that come out of order go straight where they belong, leaving
+  // a gap for those still to come.
+  bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
 
   // Flushes and closes the file, checks that it holds `expectedSize` bytes and gives it the first
   // free name `choose` offers, which is returned in `finalName`. On any failure the temporary

@@ -81,7 +81,7 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
 TEST_F(DeliveryTest, PiecesOutOfOrderLandInTheirPlacesInTheFile) {
   EXPECT_EQ(deliverAt(3, "def", 9), 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
-  EXPECT_EQ(readFile(filesIn()[0]), "") << "kept until the bytes before it are there";
+  EXPECT_EQ(readFile(filesIn()[0]), std::string("\0\0\0def", 6)) << "written at once where it belongs";
   EXPECT_EQ(deliverAt(6, "ghi", 9), 0);
   EXPECT_EQ(transfered, 0);
   EXPECT_EQ(deliverAt(0, "abc", 9), 0);

@@ -4,6 +4,7 @@
 
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
+#include "nikon/MaidTree.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -14,6 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr std::uint32_t movieBytes = 12000000;
+constexpr std::uint32_t movieDataObject = 4;
 
 class MovieTest : public NikonTest {
  protected:
@@ -146,6 +148,46 @@ TEST_F(MovieTest, AFailedPieceEndsTheTransfer) {
   EXPECT_THAT(debugText(), HasSubstr("get video image failed"));
   EXPECT_EQ(transfered, 1);
   EXPECT_EQ(sim.RemovedItemCount(), 0u);
+}
+
+// The module writes a movie's pieces straight into the program's buffer. A piece that completes
+// after the program gave up waiting for it must still find that memory there (the sanitizer
+// build sees a write into freed memory).
+TEST_F(MovieTest, APieceCompletingAfterItsWaitWasGivenUpLandsInMemoryTheModuleStillHolds) {
+  constexpr std::uint32_t piece = 1024 * 1024;
+  sim.SetMoviePieces(piece, MAIDSIM_ANY);
+  ASSERT_TRUE(setCapability(camera->sourceRecord->object, capMovieRecord, typeUnsigned, 0));
+  const std::uint32_t itemId = sim.ItemId(sim.ItemCount() - 1);
+  if (findChild(camera->sourceRecord, itemId) == nullptr) {
+    ASSERT_TRUE(openChild(camera->sourceRecord, itemId));
+  }
+  RefObj* item = findChild(camera->sourceRecord, itemId);
+  if (findChild(item, movieDataObject) == nullptr) {
+    ASSERT_TRUE(openChild(item, movieDataObject));
+  }
+  MaidObject* movie = findChild(item, movieDataObject)->object;
+
+  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 4);
+  NikonWaitLimits::commandWaitMs = 0;
+  LentBuffer given(piece);
+  MaidVideo video{2, 0, 0, piece, given.data()};
+  EXPECT_EQ(callAndWait(movie, commandGetArray, capMovieData, typeVideoRef, asParam(&video), &given),
+            resultWaitAbandoned);
+  EXPECT_EQ(given.data(), nullptr) << "the buffer went to the module";
+  for (int i = 0; i < 5; ++i) pollAsync(movie);
+
+  // The late piece was taken: the camera's next piece starts after it.
+  NikonWaitLimits::commandWaitMs = 2000;
+  sim.SetCompletion(commandGetArray, capMovieData, maidsimCompleteAfterPolls, 1);
+  LentBuffer next(piece);
+  video = MaidVideo{2, 0, 0, piece, next.data()};
+  EXPECT_EQ(callAndWait(movie, commandGetArray, capMovieData, typeVideoRef, asParam(&video), &next),
+            resultValueOutOfBounds);
+  video.offset = piece;
+  EXPECT_EQ(callAndWait(movie, commandGetArray, capMovieData, typeVideoRef, asParam(&video), &next), resultNoError);
+  EXPECT_EQ(video.readSize, piece);
+  EXPECT_EQ(video.data, next.data()) << "no copy in between";
+  EXPECT_TRUE(std::string(static_cast<const char*>(next.data()), piece) == recordedMovie(2 * piece).substr(piece));
 }
 
 TEST_F(MovieTest, AFailedRemovalIsReported) {

@@ -103,6 +103,29 @@ TEST_F(SafeFileTest, AFullDiskFailsTheWriteAndRemovesTheTemporaryFile) {
   EXPECT_TRUE(filesIn().empty());
 }
 
+// A module may hand pieces over out of order; each goes straight where it belongs.
+TEST_F(SafeFileTest, PiecesWrittenAtTheirOffsetsInAnyOrderMakeTheWholeFile) {
+  SafeFile file;
+  ASSERT_TRUE(file.begin());
+  ASSERT_TRUE(file.writeAt(3, "def", 3));
+  ASSERT_TRUE(file.writeAt(0, "abc", 3));
+  ASSERT_TRUE(file.writeAt(8, "ij", 2));
+  ASSERT_TRUE(file.writeAt(6, "gh", 2));
+  std::string finalName;
+  ASSERT_TRUE(file.finish(10, nameOrNumberedVariant("DSC_0001.NEF"), finalName));
+  EXPECT_EQ(readFile("DSC_0001.NEF"), "abcdefghij");
+}
+
+TEST_F(SafeFileTest, AFullDiskFailsAPieceWrittenOutOfOrderToo) {
+  SafeFile file;
+  ASSERT_TRUE(file.begin());
+  win32::setWriteLimit(5);
+  ASSERT_TRUE(file.writeAt(3, "def", 3));
+  EXPECT_FALSE(file.writeAt(0, "abc", 3));
+  EXPECT_FALSE(file.active());
+  EXPECT_TRUE(filesIn().empty());
+}
+
 TEST_F(SafeFileTest, AnUnfinishedFileIsRemovedWhenItGoes) {
   {
     SafeFile file;
