@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 10;
 constexpr double kGoal = 1.3;
 constexpr auto kGiveUp = std::chrono::seconds(30);
 
@@ -70,7 +70,8 @@ Shown timeToWindow(Display* display, const std::vector<std::string>& argv, const
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
@@ -102,6 +103,9 @@ int main() {
     std::fprintf(stderr, "ratio window start-up not measured (a run showed no window)\n");
     return 1;
   }
+  std::fprintf(stderr, "start-up to the main window shown, both cameras: median %.0f ms (runs %.0f to %.0f ms)\n",
+               median(program) * 1000, *std::min_element(program.begin(), program.end()) * 1000,
+               *std::max_element(program.begin(), program.end()) * 1000);
   const double ratio = median(program) / median(reference);
   std::fprintf(stderr,
                "ratio window start-up with both cameras vs empty %dx%d Qt window = %.2f (goal <= %.1f) %s "
