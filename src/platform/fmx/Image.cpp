@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "fmx/Objects.h"
-#include "fmx/RowStretch.h"
+#include "fmx/NearestStretch.h"
 
 namespace {
 
@@ -17,18 +17,23 @@ class ImageWidget : public QWidget {
     if (image.isNull()) return;
     QPainter painter(this);
     const QRect area = target(image.size());
-    // Qt's scaled draw samples pixel by pixel. A picture as wide as its area (a live view frame in
-    // its control) is drawn instead as runs of whole rows, unscaled: the same pixels, read and
-    // written once, in less than half the time.
-    const bool rowsOnly = area.width() == image.width() && area.height() != image.height() &&
-                          painter.deviceTransform().type() <= QTransform::TxTranslate;
-    if (!rowsOnly) {
+    // Qt's scaled draw samples pixel by pixel. An opaque picture is stretched instead by copies of
+    // whole pixels into a picture of the area's size, which is drawn unscaled; one as wide as its
+    // area (a Nikon live view frame in its control) is drawn straight as runs of whole rows. The
+    // same pixels, in about half the time.
+    const bool painterScales = painter.deviceTransform().type() > QTransform::TxTranslate;
+    if (painterScales || area.size() == image.size() || image.format() != QImage::Format_RGB32) {
       painter.drawImage(area, image);
       return;
     }
-    for (const fmx::RowRun& run : fmx::rowRuns(image.height(), area.height()))
-      painter.drawImage(QPoint(area.left(), area.top() + run.top), image,
-                        QRect(0, run.firstRow, image.width(), run.rows));
+    if (area.width() == image.width()) {
+      for (const fmx::RowRun& run : fmx::rowRuns(image.height(), area.height()))
+        painter.drawImage(QPoint(area.left(), area.top() + run.top), image,
+                          QRect(0, run.firstRow, image.width(), run.rows));
+      return;
+    }
+    fmx::stretchNearest(image, area.size(), stretched_);
+    painter.drawImage(area.topLeft(), stretched_);
   }
 
  private:
@@ -39,6 +44,7 @@ class ImageWidget : public QWidget {
   }
 
   const TImage* control_;
+  QImage stretched_;  // the last stretched picture; its memory serves the next frame
 };
 
 }  // namespace

@@ -359,24 +359,36 @@ TEST_F(ImagePainting, FitKeepsTheProportionsCentred) {
   EXPECT_NE(shown.pixel(635, 350), qRgb(0, 0, 255));
 }
 
-// A picture as wide as the area is stretched over its height with exactly the rows Qt's scaled
-// draw shows: taller and shorter pictures, pictures of one row, areas of several heights.
-TEST_F(ImagePainting, StretchingOnlyTheHeightShowsTheRowsOfQtsScaledDraw) {
+// A stretched picture shows exactly the pixels of Qt's own scaled draw, whether only its height
+// changes (drawn as runs of rows) or its width too (stretched by copies of pixels): narrower and
+// wider, taller and shorter, exact halves, a single pixel, and a picture with transparency (left
+// to Qt's draw).
+TEST_F(ImagePainting, StretchingShowsThePixelsOfQtsScaledDraw) {
   image->WrapMode = TImageWrapMode::Stretch;
   const struct {
-    int pictureHeight;
-    int areaHeight;
-  } cases[] = {{424, 360}, {361, 360}, {359, 360}, {200, 360}, {1, 360},
-               {1000, 360}, {720, 360}, {4, 544}, {424, 283}, {97, 1}};
-  for (const auto& sizes : cases) {
-    SCOPED_TRACE(testing::Message() << sizes.pictureHeight << " rows over " << sizes.areaHeight);
-    image->SetBounds(8, 8, 640, static_cast<float>(sizes.areaHeight));
-    QImage rows(640, sizes.pictureHeight, QImage::Format_RGB32);
-    for (int y = 0; y < rows.height(); ++y)
-      for (int x = 0; x < rows.width(); ++x) rows.setPixel(x, y, qRgb(y % 256, y / 256, x % 256));
-    loadBitmap(image->Bitmap, encodePicture(rows, "PNG"));
-
-    QImage expected(640, sizes.areaHeight, QImage::Format_RGB32);
+    QSize picture;
+    QSize area;
+    QImage::Format format;
+  } cases[] = {{{640, 424}, {640, 360}, QImage::Format_RGB32},  {{640, 361}, {640, 360}, QImage::Format_RGB32},
+               {{640, 359}, {640, 360}, QImage::Format_RGB32},  {{640, 1}, {640, 360}, QImage::Format_RGB32},
+               {{640, 1000}, {640, 360}, QImage::Format_RGB32}, {{640, 720}, {640, 360}, QImage::Format_RGB32},
+               {{640, 97}, {640, 1}, QImage::Format_RGB32},     {{960, 640}, {640, 360}, QImage::Format_RGB32},
+               {{1280, 720}, {640, 360}, QImage::Format_RGB32}, {{641, 361}, {640, 360}, QImage::Format_RGB32},
+               {{639, 359}, {640, 360}, QImage::Format_RGB32},  {{2, 1}, {640, 360}, QImage::Format_RGB32},
+               {{1, 1}, {640, 360}, QImage::Format_RGB32},      {{960, 640}, {1, 1}, QImage::Format_RGB32},
+               {{97, 4}, {640, 544}, QImage::Format_RGB32},     {{1500, 1000}, {427, 283}, QImage::Format_RGB32},
+               {{960, 640}, {640, 360}, QImage::Format_ARGB32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " over " << c.area.width()
+                                    << "x" << c.area.height() << (c.format == QImage::Format_ARGB32 ? " with alpha" : ""));
+    image->SetBounds(8, 8, static_cast<float>(c.area.width()), static_cast<float>(c.area.height()));
+    QImage picture(c.picture, c.format);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, y, qRgba(y % 256, (y / 256) * 16 + x / 256, x % 256, c.format == QImage::Format_ARGB32 ? 200 : 255));
+    image->Bitmap->Assign(nullptr);
+    QImage expected = painted().convertToFormat(QImage::Format_RGB32);  // what shows through
+    loadBitmap(image->Bitmap, encodePicture(picture, "PNG"));
     QPainter(&expected).drawImage(expected.rect(), image->Bitmap->image());
     EXPECT_EQ(painted().convertToFormat(QImage::Format_RGB32), expected);
   }
