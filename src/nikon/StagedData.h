@@ -1,8 +1,9 @@
 // What a command hands the module through its data parameter, held in memory of the program's
 // own while the module may use it. The module reads and writes a copy of the caller's record and
-// of the buffer the record points to; what a command gives back reaches the caller when it has
-// completed. A command given up before it completed leaves its copy with the module until the
-// module is gone, so that a late completion writes into nothing the program still uses.
+// of the buffer the record points to (or that buffer itself, when it is lent); what a command
+// gives back reaches the caller when it has completed. A command given up before it completed
+// leaves its copy and a lent buffer with the module until the module is gone, so that a late
+// completion writes into nothing the program still uses.
 #pragma once
 
 #include <cstddef>
