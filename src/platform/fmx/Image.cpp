@@ -2,8 +2,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "fmx/Objects.h"
 #include "fmx/NearestStretch.h"
+#include "fmx/Objects.h"
 
 namespace {
 
