@@ -1,0 +1,38 @@
+// What the bodies' worker threads hand to the program: completions, delivered pieces and events,
+// each a step that runs on the program's thread inside its next poll of the module.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace vnikon {
+
+class Mailbox {
+ public:
+  using Delivery = std::function<void()>;
+
+  void post(Delivery delivery) {
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(std::move(delivery));
+  }
+  // The oldest delivery, taken out; false when none waits. One at a time, because a delivery
+  // calls into the program, which may poll again from inside it.
+  bool take(Delivery& delivery) {
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) return false;
+    delivery = std::move(waiting_.front());
+    waiting_.pop_front();
+    return true;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    waiting_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<Delivery> waiting_;
+};
+
+}  // namespace vnikon
