@@ -1,0 +1,47 @@
+// What the tests of the Nikon back end on a real-body module share: a fresh current directory
+// (also HOME, where libgphoto2 keeps its settings) holding VendraskoNikon.md3 as the program
+// finds it, a simulated PTP/IP Nikon body on 127.0.0.1 named to the module by
+// VENDRASKO_NIKON_PORT, pacing off, and the program's run with its recorded debug output.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "nikon/NikonCamera.h"
+#include "ptp/PtpBody.h"
+#include "support/Files.h"
+#include "support/ProgramRun.h"
+#include "support/ScratchDirectory.h"
+#include "support/StandaloneBackEnd.h"
+
+namespace realnikontest {
+
+using testsupport::captureStdout;
+using testsupport::fileExists;
+using testsupport::filesIn;
+using testsupport::readFile;
+
+class RealNikonTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Constructs the back end; its standard output goes to constructorStdout.
+  NikonCamera& openCamera();
+  void closeCamera();
+  std::string debugText() const { return run->debugText(); }
+
+  testsupport::ScratchDirectory directory{"nikon-real-test"};
+  std::optional<testsupport::ProgramRun> run;
+  std::optional<ptpsim::PtpBody> body;
+  std::optional<StandaloneBackEnd<NikonCamera>> camera;
+  std::string constructorStdout;
+
+ private:
+  std::string savedHome_;
+};
+
+}  // namespace realnikontest
