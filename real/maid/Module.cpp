@@ -243,6 +243,13 @@ std::int32_t Module::onBody(const Call& call, Object& object, BodyWork work) {
   return resultNoError;
 }
 
+std::int32_t Module::later(const Call& call, Object& object, Answer answer) {
+  const std::uint64_t ticket = nextTicket_++;
+  pending_[ticket] = Ticket{call, object.serial, object.source};
+  mailbox_.post([this, ticket, answer = std::move(answer)] { finish(ticket, answer); });
+  return resultNoError;
+}
+
 void Module::finish(std::uint64_t ticket, const Answer& answer) {
   const auto found = pending_.find(ticket);
   if (found == pending_.end()) return;
@@ -347,18 +354,22 @@ std::int32_t Module::commonCapability(const Call& call, Object& object, bool& ha
     case capDataCallback: return setCallback(callbacks.data, callbacks.dataRef);
     case capChildren: {
       if (call.dataType != typeEnumRef || call.data == 0) return resultUnexpectedDataType;
-      auto& enumeration = *call.pointer<MaidEnum>();
-      const std::vector<std::uint32_t> ids = childrenOf(object);
-      if (call.command == commandGetArray) {
-        // Never more than the caller's buffer holds.
-        const std::size_t count = std::min<std::size_t>(ids.size(), enumeration.elements);
-        if (count > 0 && enumeration.data == nullptr) return resultUnexpectedDataType;
-        if (count > 0) std::memcpy(enumeration.data, ids.data(), count * sizeof(std::uint32_t));
-        enumeration.elements = static_cast<std::uint32_t>(count);
-      } else {
-        enumeration = MaidEnum{arrayOfUnsigned, static_cast<std::uint32_t>(ids.size()), 0, 0, 4, enumeration.data};
-      }
-      return completeNow(call, resultNoError);
+      // Answered at the next poll, after what the bodies brought meanwhile (a new item) was
+      // handed over: a caller waiting for an item sees it come.
+      return later(call, object, [this](const Call& done, Object& listed) -> std::int32_t {
+        auto& enumeration = *done.pointer<MaidEnum>();
+        const std::vector<std::uint32_t> ids = childrenOf(listed);
+        if (done.command == commandGetArray) {
+          // Never more than the caller's buffer holds.
+          const std::size_t count = std::min<std::size_t>(ids.size(), enumeration.elements);
+          if (count > 0 && enumeration.data == nullptr) return resultUnexpectedDataType;
+          if (count > 0) std::memcpy(enumeration.data, ids.data(), count * sizeof(std::uint32_t));
+          enumeration.elements = static_cast<std::uint32_t>(count);
+        } else {
+          enumeration = MaidEnum{arrayOfUnsigned, static_cast<std::uint32_t>(ids.size()), 0, 0, 4, enumeration.data};
+        }
+        return resultNoError;
+      });
     }
     case capName: {
       if (call.dataType != typeTextRef || call.data == 0) return resultUnexpectedDataType;

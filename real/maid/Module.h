@@ -131,6 +131,8 @@ class Module final : public BodyListener {
 
   // Runs `work` on the object's body; the command completes in a later poll.
   std::int32_t onBody(const Call& call, Object& object, BodyWork work);
+  // Completes the command at the next poll, after what the bodies handed over before it.
+  std::int32_t later(const Call& call, Object& object, Answer answer);
   // Completes the command of a ticket, unless its object was closed or it failed already.
   void finish(std::uint64_t ticket, const Answer& answer);
   std::int32_t completeNow(const Call& call, std::int32_t result);
