@@ -59,7 +59,6 @@ TEST_P(RealNikonCaptureTest, EveryPictureOfTheShotArrivesWholeExactlyOnce) {
   EXPECT_EQ(camera->captureSucceeded, 1);
   std::vector<std::string> files = filesIn(".");
   std::erase(files, "VendraskoNikon.md3");
-  std::erase(files, ".gphoto");
   EXPECT_THAT(files, ElementsAreArray(shot.files));
   for (const std::string& file : files) {
     const std::string bytes = readFile(file);

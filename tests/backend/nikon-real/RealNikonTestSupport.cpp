@@ -15,20 +15,17 @@ void RealNikonTest::SetUp() {
   NikonWaitLimits::itemWaitMs = 10000;
   NikonWaitLimits::deliveryWaitMs = 10000;
   imagesPerShot = 1;
-  ptpsim::BodyOptions options;
-  options.paced = false;
-  body.emplace(options);
-  if (const char* home = std::getenv("HOME")) savedHome_ = home;
-  setenv("HOME", directory.path().c_str(), 1);
+  testBody.emplace(ptpsim::Model::nikon);
+  body = &testBody->body();
   setenv("VENDRASKO_NIKON_PORT", body->portPath().c_str(), 1);
   std::filesystem::copy_file(REAL_MAID_MODULE_PATH, "VendraskoNikon.md3");
 }
 
 void RealNikonTest::TearDown() {
   closeCamera();
-  body.reset();
+  body = nullptr;
+  testBody.reset();
   unsetenv("VENDRASKO_NIKON_PORT");
-  setenv("HOME", savedHome_.c_str(), 1);
   run.reset();
 }
 

@@ -1,7 +1,7 @@
 // What the tests of the Nikon back end on a real-body module share: a fresh current directory
-// (also HOME, where libgphoto2 keeps its settings) holding VendraskoNikon.md3 as the program
-// finds it, a simulated PTP/IP Nikon body on 127.0.0.1 named to the module by
-// VENDRASKO_NIKON_PORT, pacing off, and the program's run with its recorded debug output.
+// holding VendraskoNikon.md3 as the program finds it, a simulated PTP/IP Nikon body on 127.0.0.1
+// (pacing off, HOME at a scratch folder) named to the module by VENDRASKO_NIKON_PORT, and the
+// program's run with its recorded debug output.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "nikon/NikonCamera.h"
-#include "ptp/PtpBody.h"
 #include "support/Files.h"
 #include "support/ProgramRun.h"
+#include "support/PtpTestBody.h"
 #include "support/ScratchDirectory.h"
 #include "support/StandaloneBackEnd.h"
 
@@ -36,12 +36,10 @@ class RealNikonTest : public ::testing::Test {
 
   testsupport::ScratchDirectory directory{"nikon-real-test"};
   std::optional<testsupport::ProgramRun> run;
-  std::optional<ptpsim::PtpBody> body;
+  std::optional<testsupport::PtpTestBody> testBody;
+  ptpsim::PtpBody* body = nullptr;  // the test body's controls
   std::optional<StandaloneBackEnd<NikonCamera>> camera;
   std::string constructorStdout;
-
- private:
-  std::string savedHome_;
 };
 
 }  // namespace realnikontest
