@@ -32,7 +32,9 @@ Module::Answer failWith(std::int32_t result) {
   return [result](const Call&, Object&) { return result; };
 }
 
-Module::Answer failWith(Body& body, int gphotoResult) { return failWith(maidResult(body.check(gphotoResult, "A command"))); }
+Module::Answer failWith(Body& body, int gphotoResult, const char* doing) {
+  return failWith(maidResult(body.check(gphotoResult, doing)));
+}
 
 // A set reaches the body and is read back: a body that did not take the value refuses it.
 Module::Answer setChoice(Body& body, const char* widget, const WidgetValue& read, std::size_t position) {
@@ -135,7 +137,7 @@ std::int32_t Module::settingCapability(const Call& call, Object& object, bool& h
         if (!expects(call, typeEnumRef)) return resultUnexpectedDataType;
         return onBody(call, object, [widget, kind](Body& body) -> Answer {
           WidgetValue value;
-          if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read);
+          if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read, "Reading a setting");
           return [value, kind](const Call& done, Object&) { return putList(done, value, kind); };
         });
       }
@@ -149,7 +151,7 @@ std::int32_t Module::settingCapability(const Call& call, Object& object, bool& h
       }
       return onBody(call, object, [widget, position](Body& body) -> Answer {
         WidgetValue value;
-        if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read);
+        if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read, "Reading a setting");
         return setChoice(body, widget, value, position);
       });
     }
@@ -160,7 +162,7 @@ std::int32_t Module::settingCapability(const Call& call, Object& object, bool& h
       const auto wanted = static_cast<std::uint32_t>(call.data);
       return onBody(call, object, [widget, area, setting, wanted](Body& body) -> Answer {
         WidgetValue value;
-        if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read);
+        if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read, "Reading a setting");
         if (setting) {
           // libgphoto2 lists the camera's memory first and the card second.
           std::size_t position = area ? value.choices.size() : wanted == 1 ? 0 : wanted == 0 ? 1 : SIZE_MAX;
@@ -183,7 +185,7 @@ std::int32_t Module::settingCapability(const Call& call, Object& object, bool& h
       if (!expects(call, typeIntegerRef)) return resultUnexpectedDataType;
       return onBody(call, object, [widget](Body& body) -> Answer {
         WidgetValue value;
-        if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read);
+        if (const int read = body.session().read(widget, value); read < GP_OK) return failWith(body, read, "Reading a setting");
         // libgphoto2 gives the level as a text such as "87%".
         bool found = false;
         const int level = firstNumber(value.text, found);
@@ -251,7 +253,7 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
         if (!expects(call, typeUnsigned)) return resultUnexpectedDataType;
         const int on = call.data != 0 ? 1 : 0;
         return onBody(call, object, [on](Body& body) -> Answer {
-          if (const int set = body.session().writeToggle("viewfinder", on); set < GP_OK) return failWith(body, set);
+          if (const int set = body.session().writeToggle("viewfinder", on); set < GP_OK) return failWith(body, set, "Changing a setting");
           return [](const Call&, Object& done) {
             done.source->focused = false;
             return resultNoError;
@@ -261,7 +263,7 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
       if (!expects(call, typeUnsignedRef)) return resultUnexpectedDataType;
       return onBody(call, object, [](Body& body) -> Answer {
         WidgetValue value;
-        if (const int read = body.session().read("viewfinder", value); read < GP_OK) return failWith(body, read);
+        if (const int read = body.session().read("viewfinder", value); read < GP_OK) return failWith(body, read, "Reading a setting");
         const std::uint32_t on = value.toggle != 0 ? 1 : 0;
         return [on](const Call& done, Object&) {
           *done.pointer<std::uint32_t>() = on;
@@ -291,7 +293,7 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
           jpeg.assign(bytes, bytes + size);
         }
         gp_file_unref(file);
-        if (captured < GP_OK) return failWith(body, captured);
+        if (captured < GP_OK) return failWith(body, captured, "Fetching a live view image");
         return [jpeg = std::move(jpeg)](const Call& done, Object& source) {
           buildFrame(source.source->frame, jpeg, source.source->focused);
           auto& array = *done.pointer<MaidArray>();
@@ -307,7 +309,7 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
       return onBody(call, object, [](Body& body) -> Answer {
         // libgphoto2 drives the AF and reports a body that found no focus as an error.
         if (const int driven = body.session().writeToggle("autofocusdrive", 1); driven < GP_OK) {
-          return failWith(body, driven);
+          return failWith(body, driven, "Driving the autofocus");
         }
         return [](const Call&, Object& done) {
           done.source->focused = true;
@@ -326,7 +328,7 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
       const std::uint32_t on = call.data != 0 ? 1 : 0;
       return onBody(call, object, [on](Body& body) -> Answer {
         if (const int set = body.session().writeToggle("movie", static_cast<int>(on)); set < GP_OK) {
-          return failWith(body, set);
+          return failWith(body, set, "Changing a setting");
         }
         // The movie's file is announced once the body has written it to its card.
         if (on == 0) body.watchFor(movieFileWithin, 1);
