@@ -2,8 +2,11 @@
 
 #include <gphoto2/gphoto2-result.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +104,12 @@ void Body::openCamera() {
 }
 
 void Body::run() {
+  // A write to a connection the body dropped must fail, not end the program: the pipe signal
+  // stays pending on this thread, which alone talks to the body.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   openCamera();
   for (;;) {
     Job job;
@@ -128,12 +137,25 @@ void Body::run() {
 }
 
 int Body::check(int result, const char* doing) {
-  if (result < GP_OK) diagnose("%s failed on \"%s\": %s", doing, name_.c_str(), session_.describe(result).c_str());
-  if (meansDisconnected(result) && !gone_.exchange(true)) {
-    diagnose("the camera \"%s\" on %s is gone (unplugged or switched off)", name_.c_str(), address_.port.c_str());
+  if (result >= GP_OK || gone_) return result;
+  diagnose("%s failed on \"%s\": %s", doing, name_.c_str(), session_.describe(result).c_str());
+  // Over the network a dropped connection reads as a plain error or a timeout, like a body that
+  // refused: a body that does not answer a look at its events either is gone. Any failure of
+  // that look says so.
+  const bool lost = meansDisconnected(result) || (mayMeanDisconnected(result) && (probing_ || !answers()));
+  if (lost && !gone_.exchange(true)) {
+    diagnose("the camera \"%s\" on %s is gone (unplugged, switched off or no longer answering)", name_.c_str(),
+             address_.port.c_str());
     deliver([this] { listener_.bodyGone(sourceId_); });
   }
   return result;
+}
+
+bool Body::answers() {
+  probing_ = true;
+  takeEvents(0);
+  probing_ = false;
+  return !gone_;
 }
 
 void Body::watchFor(std::chrono::milliseconds period, int files) {
@@ -141,7 +163,7 @@ void Body::watchFor(std::chrono::milliseconds period, int files) {
   watchFiles_ = files;
 }
 
-int Body::takeEvents(int waitMs, bool* captureComplete) {
+int Body::takeEvents(int waitMs, bool* captureComplete, int* failure) {
   int files = 0;
   // A body with a long queue of events is not allowed to hold the worker for ever.
   for (int events = 0; events < 64; ++events) {
@@ -149,7 +171,10 @@ int Body::takeEvents(int waitMs, bool* captureComplete) {
     void* data = nullptr;
     const int result = check(gp_camera_wait_for_event(session_.camera(), waitMs, &type, &data, session_.context()),
                              "Waiting for the camera's events");
-    if (result < GP_OK) return files;
+    if (result < GP_OK) {
+      if (failure != nullptr) *failure = result;
+      return files;
+    }
     bool more = true;
     switch (type) {
       case GP_EVENT_FILE_ADDED:

@@ -81,8 +81,9 @@ class Body {
   bool gone() const { return gone_.load(); }
   bool stopping() const { return stopping_.load(); }
   // Looks at the body's events: new files become items. Returns how many files it announced;
-  // stops at the first timeout, `captureComplete` says whether the body said its shot was done.
-  int takeEvents(int waitMs, bool* captureComplete = nullptr);
+  // stops at the first timeout or failure (then in `failure`), `captureComplete` says whether
+  // the body said its shot was done.
+  int takeEvents(int waitMs, bool* captureComplete = nullptr, int* failure = nullptr);
   // Keep looking at events eagerly for a while (after a release that does not wait, or a movie's
   // end), until `files` more files arrived.
   void watchFor(std::chrono::milliseconds period, int files);
@@ -106,6 +107,8 @@ class Body {
   void announce(const CameraFilePath& path);
   void noteProperty(const char* text);
   int holdWhole(StoredFile& stored);
+  // Whether the body still answers a look at its events.
+  bool answers();
 
   const std::uint32_t sourceId_;
   const BodyAddress address_;
@@ -130,6 +133,7 @@ class Body {
   // Worker side only.
   std::map<std::uint32_t, StoredFile> files_;
   std::uint32_t nextItemId_ = 1;
+  bool probing_ = false;
   std::chrono::steady_clock::time_point watchUntil_{};
   int watchFiles_ = 0;
 };

@@ -94,6 +94,10 @@ bool meansDisconnected(int result) {
   }
 }
 
+bool mayMeanDisconnected(int result) {
+  return result == GP_ERROR || (result <= GP_ERROR_IO && result >= GP_ERROR_HAL);
+}
+
 bool meansClaimedElsewhere(int result) { return result == GP_ERROR_IO_USB_CLAIM || result == GP_ERROR_IO_LOCK; }
 
 int WidgetValue::currentIndex() const {

@@ -24,6 +24,9 @@ std::vector<BodyAddress> findNikonBodies();
 
 // A result that means the body is no longer there (unplugged, connection dropped).
 bool meansDisconnected(int result);
+// A result that may mean the body is gone: over the network a dropped connection reads as a
+// plain error or a timeout.
+bool mayMeanDisconnected(int result);
 // A result that means another program holds the body (the desktop's photo importer).
 bool meansClaimedElsewhere(int result);
 

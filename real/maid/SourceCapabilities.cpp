@@ -24,7 +24,7 @@ constexpr std::size_t liveViewHeaderSize = 384;
 // How long a release may take to bring its files, and how long files of a shot are looked for
 // after the first arrived and the body said it was done. Long exposures are not waited out here:
 // libgphoto2 waits for the body while it reports itself busy.
-constexpr auto filesArriveWithin = std::chrono::seconds(30);
+constexpr auto filesArriveWithin = std::chrono::seconds(10);
 constexpr auto restOfShotWithin = std::chrono::seconds(1);
 constexpr auto movieFileWithin = std::chrono::seconds(60);
 
@@ -236,15 +236,19 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
         }
         int files = 0;
         bool complete = false;
+        int failure = GP_OK;
         auto deadline = std::chrono::steady_clock::now() + filesArriveWithin;
-        while (files < expected && std::chrono::steady_clock::now() < deadline && !body.gone() && !body.stopping()) {
+        while (files < expected && failure == GP_OK && std::chrono::steady_clock::now() < deadline && !body.gone() &&
+               !body.stopping()) {
           const bool wasComplete = complete;
-          files += body.takeEvents(20, &complete);
+          files += body.takeEvents(20, &complete, &failure);
           // Not clear if every body says its shot is done only after its last file; give the rest a moment.
           if (complete && !wasComplete && files > 0) {
             deadline = std::min(deadline, std::chrono::steady_clock::now() + restOfShotWithin);
           }
         }
+        // A file that could not be fetched fails the shot, even when another of it came.
+        if (failure != GP_OK) return failWith(maidResult(failure));
         return failWith(files > 0 ? resultNoError : body.gone() ? resultMissingObject : resultUnexpectedError);
       });
     }
