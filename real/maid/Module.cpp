@@ -303,18 +303,16 @@ void Module::forgetItem(Source& source, std::uint32_t itemId) {
 
 // --- Capabilities ---
 
-const CapabilityEntry* Module::findEntry(const Object& object, std::uint32_t capability) const {
-  static thread_local std::vector<CapabilityEntry> entries;
-  entries = capabilitiesOf(object);
-  for (const CapabilityEntry& entry : entries) {
-    if (entry.id == capability) return &entry;
+std::optional<CapabilityEntry> Module::findEntry(const Object& object, std::uint32_t capability) const {
+  for (const CapabilityEntry& entry : capabilitiesOf(object)) {
+    if (entry.id == capability) return entry;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::int32_t Module::capability(const Call& call, Object& object) {
-  const CapabilityEntry* entry = findEntry(object, call.param);
-  if (entry == nullptr) return resultNotSupported;
+  const std::optional<CapabilityEntry> entry = findEntry(object, call.param);
+  if (!entry) return resultNotSupported;
   const std::uint32_t needed = call.command == commandStart    ? opStart
                                : call.command == commandSet    ? opSet
                                : call.command == commandGetArray ? opGetArray

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ class Module final : public BodyListener {
   std::int32_t readMoviePiece(const Call& call, Object& object);
 
   std::vector<CapabilityEntry> capabilitiesOf(const Object& object) const;
-  const CapabilityEntry* findEntry(const Object& object, std::uint32_t capability) const;
+  std::optional<CapabilityEntry> findEntry(const Object& object, std::uint32_t capability) const;
   std::vector<std::uint32_t> childrenOf(const Object& object) const;
 
   // Runs `work` on the object's body; the command completes in a later poll.

@@ -2,7 +2,9 @@
 // into files or into memory, in JPEG, RAW and RAW+JPEG, and the two-camera halves. Each row
 // checks that every picture exists exactly once, whole, on the PC (the body's memory gives a
 // picture up once it was read).
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/nikon-real/RealNikonTestSupport.h"
@@ -22,6 +24,8 @@ bool rawFile(const std::string& bytes) {
 }
 
 // Pictures the body still holds in its memory.
+const std::thread::id testThread = std::this_thread::get_id();
+
 int picturesInBodyMemory(const ptpsim::PtpBody& body) {
   int count = 0;
   for (const ptpsim::StoredObject& object : body.objects()) {
@@ -93,6 +97,31 @@ TEST_F(RealNikonTest, TwoShotsInARowGetTheirOwnNumberedFiles) {
   EXPECT_TRUE(wholeJpeg(readFile("Image001.jpg")));
   EXPECT_TRUE(wholeJpeg(readFile("Image002.jpg")));
   EXPECT_NE(readFile("Image001.jpg"), readFile("Image002.jpg"));
+}
+
+// A large picture comes in pieces, each moving the transfer bar, the last one to the end, all on
+// the program's thread (inside its polls), never on the body's.
+TEST_F(RealNikonTest, TheTransferBarMovesWithEachPieceOfALargePicture) {
+  openCamera();
+  ASSERT_EQ(camera->nikonPresent, 1);
+  ASSERT_TRUE(camera->setCompression(3));
+  std::vector<int> bar;
+  bool otherThread = false;
+  setTransferProgressDisplay([&](int percent) {
+    bar.push_back(percent);
+    otherThread = otherThread || std::this_thread::get_id() != testThread;
+  });
+  captureStdout([&] { camera->captureToFile(); });
+  setTransferProgressDisplay({});
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  const std::size_t size = readFile("Image001.nef").size();
+  ASSERT_GT(size, 3u << 20);
+  EXPECT_GE(bar.size(), size >> 20);
+  EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+  ASSERT_FALSE(bar.empty());
+  EXPECT_LT(bar.front(), 100);
+  EXPECT_EQ(bar.back(), 100);
+  EXPECT_FALSE(otherThread);
 }
 
 // The two-camera shot's Nikon halves: the release does not wait for the picture, the download
