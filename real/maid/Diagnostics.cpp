@@ -6,7 +6,7 @@
 namespace vnikon {
 
 void diagnose(const char* format, ...) {
-  std::fputs("VendraskoNikon: ", stderr);
+  std::fputs("NikonGphoto2: ", stderr);
   va_list arguments;
   va_start(arguments, format);
   std::vfprintf(stderr, format, arguments);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/SupportedBodies.h"
+
 namespace vnikon {
 
 namespace {
@@ -33,7 +35,13 @@ Lists& lists() {
   return loaded;
 }
 
-bool startsWithNikon(const char* model) { return strncasecmp(model, "Nikon", 5) == 0; }
+// A body the Nikon module drives: the rule the launcher's choice shares.
+bool drivenHere(CameraAbilitiesList* abilities, const char* model) {
+  const int index = gp_abilities_list_lookup_model(abilities, model);
+  CameraAbilities found;
+  if (index < 0 || gp_abilities_list_get_abilities(abilities, index, &found) != GP_OK) return false;
+  return vendrasko::real::supportedBrand(found) == vendrasko::real::Brand::Nikon;
+}
 
 // The driver model for a port named by hand: a network port is a PTP/IP camera.
 std::string modelForPort(const std::string& port) {
@@ -72,7 +80,7 @@ std::vector<BodyAddress> findNikonBodies() {
       const char* port = nullptr;
       gp_list_get_name(detected, i, &model);
       gp_list_get_value(detected, i, &port);
-      if (model != nullptr && port != nullptr && startsWithNikon(model)) found.push_back({model, port});
+      if (model != nullptr && port != nullptr && drivenHere(loaded.abilities, model)) found.push_back({model, port});
     }
   }
   gp_context_unref(context);

@@ -19,7 +19,8 @@ struct BodyAddress {
 };
 
 // The bodies to drive: the port named in VENDRASKO_NIKON_PORT when it is set (a body on the
-// network, or the tests' simulated one), else every Nikon body libgphoto2 finds on USB.
+// network, or the tests' simulated one), else every Nikon DSLR or mirrorless body libgphoto2
+// finds on USB.
 std::vector<BodyAddress> findNikonBodies();
 
 // A result that means the body is no longer there (unplugged, connection dropped).

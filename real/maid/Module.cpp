@@ -6,22 +6,27 @@
 #include <cstring>
 
 #include "Diagnostics.h"
+#include "common/BodyAccess.h"
 
 namespace vnikon {
 
 namespace {
 
-// The plain words for a body another program holds; said once per run, however often it is met.
-void reportClaimed(const BodyAddress& address) {
+// The plain words for a body that cannot be opened because another program holds it (the
+// desktop's photo importer) or the user may not use it; said once per run, however often met.
+void reportBlocked(const Body& body) {
   static bool said = false;
   if (said) return;
+  std::string words =
+      vendrasko::real::whatBlocksBody(vendrasko::real::systemRoots(), body.address().model, body.address().port);
+  if (words.empty() && meansClaimedElsewhere(body.openResult())) {
+    words = "The " + body.address().model + " (" + body.address().port +
+            ") cannot be used: another program holds it, most likely the desktop's photo importer; run "
+            "\"gio mount -s gphoto2\" or close that program, then start again.";
+  }
+  if (words.empty()) return;
   said = true;
-  diagnose(
-      "the Nikon camera on %s is in use by another program, most likely the desktop's photo importer "
-      "(gvfs), so it cannot be controlled from here. Close any photo program, unmount the camera in the "
-      "file manager (or run \"gio mount -s gphoto2\" and stop gvfs-gphoto2-volume-monitor), then start "
-      "Vendrasko again.",
-      address.port.c_str());
+  diagnose("%s", words.c_str());
 }
 
 }  // namespace
@@ -195,11 +200,8 @@ void Module::startBodies() {
     Body& body = *source->body;
     source->listed = body.waitOpened();
     if (source->listed) continue;
-    if (meansClaimedElsewhere(body.openResult())) {
-      reportClaimed(body.address());
-    } else {
-      diagnose("the camera on %s cannot be opened: %s", body.address().port.c_str(), body.openDiagnostic().c_str());
-    }
+    diagnose("the camera on %s cannot be opened: %s", body.address().port.c_str(), body.openDiagnostic().c_str());
+    reportBlocked(body);
   }
 }
 
