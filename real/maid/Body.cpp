@@ -172,6 +172,7 @@ int Body::takeEvents(int waitMs, bool* captureComplete, int* failure) {
     const int result = check(gp_camera_wait_for_event(session_.camera(), waitMs, &type, &data, session_.context()),
                              "Waiting for the camera's events");
     if (result < GP_OK) {
+      std::free(data);
       if (failure != nullptr) *failure = result;
       return files;
     }

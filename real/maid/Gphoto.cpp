@@ -16,11 +16,15 @@ namespace vnikon {
 
 namespace {
 
-// libgphoto2's lists of drivers and ports, loaded on first use and kept for the process: loading
-// them reads every driver, which is far too slow to repeat per body.
+// libgphoto2's lists of drivers and ports, loaded on first use and kept while the module is
+// loaded: loading them reads every driver, which is far too slow to repeat per body.
 struct Lists {
   CameraAbilitiesList* abilities = nullptr;
   GPPortInfoList* ports = nullptr;
+  ~Lists() {
+    if (abilities != nullptr) gp_abilities_list_free(abilities);
+    if (ports != nullptr) gp_port_info_list_free(ports);
+  }
 };
 
 Lists& lists() {
