@@ -20,7 +20,11 @@ namespace {
 // How often an idle body is asked for its events (new files from the body's own button, a cable
 // pulled): often enough to notice, seldom enough not to load the body.
 constexpr std::chrono::milliseconds idleCheck{250};
+// While a file is expected: at once at first (a release's files follow it within milliseconds),
+// then less often (a movie's file comes when the body has written it).
 constexpr std::chrono::milliseconds watchingCheck{10};
+constexpr std::chrono::milliseconds eagerWatchCheck{1};
+constexpr std::chrono::milliseconds eagerWatch{100};
 
 std::string lowerExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
@@ -115,8 +119,11 @@ void Body::run() {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      const bool watching = watchFiles_ > 0 && std::chrono::steady_clock::now() < watchUntil_;
-      wake_.wait_for(lock, watching ? watchingCheck : idleCheck, [this] { return stopping_ || !jobs_.empty(); });
+      const auto now = std::chrono::steady_clock::now();
+      const bool watching = watchFiles_ > 0 && now < watchUntil_;
+      expecting_ = watching;
+      const auto check = !watching ? idleCheck : now - watchStart_ < eagerWatch ? eagerWatchCheck : watchingCheck;
+      wake_.wait_for(lock, check, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) break;
       if (!jobs_.empty()) {
         job = std::move(jobs_.front());
@@ -159,8 +166,10 @@ bool Body::answers() {
 }
 
 void Body::watchFor(std::chrono::milliseconds period, int files) {
-  watchUntil_ = std::chrono::steady_clock::now() + period;
+  watchStart_ = std::chrono::steady_clock::now();
+  watchUntil_ = watchStart_ + period;
   watchFiles_ = files;
+  expecting_ = files > 0;
 }
 
 int Body::takeEvents(int waitMs, bool* captureComplete, int* failure) {
@@ -199,6 +208,7 @@ int Body::takeEvents(int waitMs, bool* captureComplete, int* failure) {
     waitMs = 0;
   }
   if (files > 0) watchFiles_ = std::max(0, watchFiles_ - files);
+  if (watchFiles_ == 0) expecting_ = false;
   return files;
 }
 

@@ -87,6 +87,8 @@ class Body {
   // Keep looking at events eagerly for a while (after a release that does not wait, or a movie's
   // end), until `files` more files arrived.
   void watchFor(std::chrono::milliseconds period, int files);
+  // Whether files are expected now (any thread).
+  bool expectingFiles() const { return expecting_.load(); }
 
   // Where the file of an item lies, worker side.
   struct StoredFile {
@@ -128,12 +130,14 @@ class Body {
   bool openDone_ = false;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> gone_{false};
+  std::atomic<bool> expecting_{false};
   std::thread worker_;
 
   // Worker side only.
   std::map<std::uint32_t, StoredFile> files_;
   std::uint32_t nextItemId_ = 1;
   bool probing_ = false;
+  std::chrono::steady_clock::time_point watchStart_{};
   std::chrono::steady_clock::time_point watchUntil_{};
   int watchFiles_ = 0;
 };

@@ -12,6 +12,9 @@ namespace vnikon {
 
 namespace {
 
+constexpr std::chrono::microseconds pollWaitsForAnswer{2000};
+constexpr std::chrono::microseconds childrenWaitForFile{1000};
+
 // The plain words for a body that cannot be opened because another program holds it (the
 // desktop's photo importer) or the user may not use it; said once per run, however often met.
 void reportBlocked(const Body& body) {
@@ -264,6 +267,9 @@ void Module::finish(std::uint64_t ticket, const Answer& answer) {
 
 std::int32_t Module::poll(const Call& call) {
   const std::uint64_t serial = find(call.object)->serial;
+  // A command still running on a body: its answer is likely a moment away, so the poll waits a
+  // little for it rather than leave the caller to its own, coarser pause between polls.
+  if (!pending_.empty()) mailbox_.waitForDelivery(pollWaitsForAnswer);
   Mailbox::Delivery delivery;
   while (mailbox_.take(delivery)) delivery();
   // The deliveries may have let the program close the object it polled.
@@ -354,6 +360,11 @@ std::int32_t Module::commonCapability(const Call& call, Object& object, bool& ha
     case capDataCallback: return setCallback(callbacks.data, callbacks.dataRef);
     case capChildren: {
       if (call.dataType != typeEnumRef || call.data == 0) return resultUnexpectedDataType;
+      // A caller asking again and again for a file the body is about to announce waits a moment
+      // for it each time instead of spinning.
+      if (object.type == objectSource && object.source->listed && object.source->body->expectingFiles()) {
+        mailbox_.waitForDelivery(childrenWaitForFile);
+      }
       // Answered at the next poll, after what the bodies brought meanwhile (a new item) was
       // handed over: a caller waiting for an item sees it come.
       return later(call, object, [this](const Call& done, Object& listed) -> std::int32_t {
