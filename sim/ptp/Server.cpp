@@ -22,7 +22,7 @@ constexpr int kSliceMillis = 10;
 constexpr int kHandshakeMillis = 5000;
 // A client that takes nothing we send for this long is gone.
 constexpr int kStuckWriteMillis = 10000;
-constexpr std::size_t kDataPieceSize = 256 * 1024;
+constexpr std::size_t kDataPieceSize = 1024 * 1024;
 // The rate a paced body sends object data at, about that of a camera on Wi-Fi or USB 2.
 constexpr double kPacedBytesPerSecond = 12.0 * 1024 * 1024;
 
