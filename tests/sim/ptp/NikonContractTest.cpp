@@ -180,6 +180,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"CardRawAndJpeg", "Memory card", 6, {"jpg", "nef"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NikonContract, CaptureInOneCallFetchesTheMemoryPicture) {
+  CameraFilePath path;
+  ASSERT_GE(gp_camera_capture(camera.camera(), GP_CAPTURE_IMAGE, &path, camera.context()), GP_OK);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_GE(camera.fileGet({path.folder, path.name}, bytes), GP_OK);
+  const auto made = body->madeFiles();
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(bytes, *made.back().bytes);
+  EXPECT_EQ(made.back().handle, ptpsim::nikon::kSdramHandle);
+}
+
+TEST_F(NikonContract, APacedBodyIsBusyForItsExposureAndLibgphotoWaitsItOut) {
+  body->setPaced(true);
+  ASSERT_GE(camera.triggerCapture(), GP_OK);
+  std::optional<AddedFile> added;
+  ASSERT_GE(camera.waitForFileAdded(kEventMillis, added), GP_OK);
+  ASSERT_TRUE(added);
+  const auto records = body->operations();
+  const bool waitedOut = std::any_of(records.begin(), records.end(), [](const ptpsim::OperationRecord& r) {
+    return r.code == ptpsim::nikon::op::DeviceReady && r.response == ptpsim::rc::DeviceBusy;
+  });
+  EXPECT_TRUE(waitedOut);
+}
+
 TEST_F(NikonContract, ACardPictureReadsInPiecesAndIsGoneOnceDeleted) {
   ASSERT_GE(camera.setConfig("capturetarget", "Memory card"), GP_OK);
   ASSERT_GE(camera.triggerCapture(), GP_OK);
