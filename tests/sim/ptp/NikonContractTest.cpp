@@ -11,6 +11,7 @@
 #include "GphotoCamera.h"
 #include "ptp/Codes.h"
 #include "ptp/NikonCodes.h"
+#include "ptp/NikonPersonality.h"
 #include "support/PtpTestBody.h"
 
 namespace {
@@ -256,6 +257,18 @@ TEST_F(NikonContract, AutofocusDrivesTheBodyAndFailsInManualFocus) {
   EXPECT_TRUE(received(ptpsim::nikon::op::AfDrive));
   ASSERT_GE(camera.setConfig("liveviewaffocus", "Manual Focus (selection)"), GP_OK);
   EXPECT_LT(camera.setToggle("autofocusdrive", 1), GP_OK);
+}
+
+TEST_F(NikonContract, TheAfAreaMovesInLiveViewOnly) {
+  EXPECT_LT(camera.setConfig("changeafarea", "100x200"), GP_OK);
+  std::vector<std::uint8_t> frame;
+  ASSERT_GE(camera.capturePreview(frame), GP_OK);
+  ASSERT_GE(camera.setConfig("changeafarea", "100x200"), GP_OK);
+  const auto area = body->withCore([](ptpsim::Core& core) {
+    return static_cast<ptpsim::NikonPersonality&>(core.personality()).afArea();
+  });
+  EXPECT_EQ(area.centreX, 100u);
+  EXPECT_EQ(area.centreY, 200u);
 }
 
 TEST_F(NikonContract, AMovieRecordsFromLiveViewAndArrivesAsANewFile) {
