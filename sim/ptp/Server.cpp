@@ -175,8 +175,12 @@ bool Server::Connection::sendAll(int fd, const std::uint8_t* data, std::size_t s
 bool Server::Connection::eventConnectionClosed() {
   if (event_ < 0) return false;
   if (!waitFor(event_, POLLIN, 0)) return false;
-  // The client sends nothing on it after the handshake but may close it.
-  return !receive(event_, eventStream_);
+  // The client has nothing to say on it after the handshake; what it sends anyway is passed
+  // over, so it cannot pile up. It may close it.
+  if (!receive(event_, eventStream_)) return true;
+  while (eventStream_.next()) {
+  }
+  return eventStream_.broken();
 }
 
 bool Server::Connection::idle() {

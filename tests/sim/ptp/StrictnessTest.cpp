@@ -281,6 +281,24 @@ TEST(HostileClient, ThatDisconnectsInTheMiddleOfADownloadLeavesTheBodyServing) {
   EXPECT_EQ(object->data, *body->madeFiles().back().bytes);
 }
 
+TEST(HostileClient, ThatTalksOnTheEventConnectionIsPassedOver) {
+  testsupport::PtpTestBody body(ptpsim::Model::nikon);
+  RawPtpClient client(body->port());
+  ASSERT_TRUE(client.handshake());
+  std::vector<std::uint8_t> pings;
+  for (int i = 0; i < 20000; ++i) {
+    const auto ping = ptptest::rawPacket(13, {});
+    pings.insert(pings.end(), ping.begin(), ping.end());
+  }
+  ASSERT_TRUE(client.sendRawOnEventConnection(pings));
+  auto info = client.transact(op::GetDeviceInfo, {});
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->code, rc::OK);
+  // A length that cannot be right ends the connection.
+  ASSERT_TRUE(client.sendRawOnEventConnection(lengthAndType(2, 13)));
+  EXPECT_TRUE(client.closedByBody(2000));
+}
+
 TEST(HostileClient, ThatFailsTheHandshakeIsRefused) {
   testsupport::PtpTestBody body(ptpsim::Model::nikon);
   RawPtpClient wrong(body->port());
