@@ -333,7 +333,7 @@ bool Server::Connection::sendData(std::uint32_t transactionId, const Payload& pa
       if (due > millisSince(start) && !sleepMillis(static_cast<std::uint32_t>(due - millisSince(start)))) return false;
     }
   } while (sent < payload.length);
-  return true;
+  return !breakAfter;  // broken off at the very end: no response follows
 }
 
 bool Server::Connection::handleRequest(const OperationRequest& operation) {
@@ -354,9 +354,12 @@ bool Server::Connection::handleRequest(const OperationRequest& operation) {
   if (dispatched.fault) {
     switch (dispatched.fault->kind) {
       case Fault::Kind::stall:
-        // Say nothing; the client times out, or closes, or the camera goes.
+        // Say nothing; the client times out, or closes, or the camera goes. What it sends
+        // meanwhile is passed over.
         while (idle()) {
           if (waitFor(command_, POLLIN, kSliceMillis) && !receive(command_, commandStream_)) return false;
+          while (commandStream_.next()) {
+          }
         }
         return false;
       case Fault::Kind::closeConnection: return false;

@@ -169,6 +169,24 @@ TEST_F(Strictness, LiveViewCannotStartWhileTheBodyProhibitsIt) {
   EXPECT_EQ(answer(nikon::op::StartLiveView), nikon::rc::InvalidStatus);
 }
 
+TEST_F(Strictness, ADataPhaseBrokenOffAnywhereEndsTheConnectionWithoutAResponse) {
+  openSession();
+  const auto [handle, bytes] = cardPicture();
+  ASSERT_NE(handle, 0u);
+  client.closeAll();  // the body serves one client at a time
+  for (std::size_t breakAfter : {std::size_t{0}, std::size_t{10}, bytes->size(), bytes->size() + 100}) {
+    ptpsim::Fault fault;
+    fault.kind = ptpsim::Fault::Kind::breakOffData;
+    fault.breakAfterBytes = breakAfter;
+    body->setFault(op::GetObject, fault);
+    RawPtpClient next(body->port());
+    ASSERT_TRUE(next.handshake());
+    ASSERT_TRUE(next.transact(op::OpenSession, {1}));
+    EXPECT_FALSE(next.transact(op::GetObject, {handle})) << breakAfter;
+    EXPECT_TRUE(next.closedByBody(1000)) << breakAfter;
+  }
+}
+
 TEST_F(Strictness, PropertySetsAreChecked) {
   openSession();
   std::vector<std::uint8_t> iso800{0x20, 0x03};
