@@ -23,7 +23,11 @@ constexpr int kEventMillis = 3000;
 
 class NikonContract : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_GE(camera.open(body.portPath()), GP_OK); }
+  void SetUp() override {
+    ASSERT_GE(camera.open(body.portPath()), GP_OK);
+    // libgphoto2 keeps its settings for the whole process: start from its default target.
+    ASSERT_GE(camera.setConfig("capturetarget", "Internal RAM"), GP_OK);
+  }
 
   // Lets libgphoto2 take the body's pending events, as a program's idle loop does.
   void pollEvents() {
