@@ -59,9 +59,9 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
   EXPECT_EQ(record.offset, 3u);
   EXPECT_EQ(transfered, 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
-  ASSERT_EQ(temporaryFilesIn().size(), 1u);
+  ASSERT_EQ(testsupport::temporaryFilesIn().size(), 1u);
   const std::string hidden = filesIn()[0];
-  EXPECT_EQ(readFile(temporaryFilesIn()[0]), "abc");
+  EXPECT_EQ(readFile(testsupport::temporaryFilesIn()[0]), "abc");
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), 0);
   EXPECT_THAT(filesIn(), ElementsAre(hidden));
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ghi", 9), 0);
@@ -82,8 +82,8 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
 TEST_F(DeliveryTest, PiecesOutOfOrderLandInTheirPlacesInTheFile) {
   EXPECT_EQ(deliverAt(3, "def", 9), 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
-  ASSERT_EQ(temporaryFilesIn().size(), 1u);
-  EXPECT_EQ(readFile(temporaryFilesIn()[0]), std::string("\0\0\0def", 6)) << "written at once where it belongs";
+  ASSERT_EQ(testsupport::temporaryFilesIn().size(), 1u);
+  EXPECT_EQ(readFile(testsupport::temporaryFilesIn()[0]), std::string("\0\0\0def", 6)) << "written at once where it belongs";
   EXPECT_EQ(deliverAt(6, "ghi", 9), 0);
   EXPECT_EQ(transfered, 0);
   EXPECT_EQ(deliverAt(0, "abc", 9), 0);
