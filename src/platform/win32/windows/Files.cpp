@@ -1,8 +1,8 @@
 // WriteFile: the system's own, held to the full-disk limit a test set; and the file helpers of
 // this layer over the system's calls.
-#include <sddl.h>
-
 #include "win32/Hooks.h"
+
+#include <sddl.h>  // after windows.h, which it needs
 
 namespace win32 {
 BOOL writeFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
