@@ -317,6 +317,21 @@ TEST_F(SafeFileTest, ALinkPutUnderAHandedOverNameByAnotherUserLeadsNowhere) {
   EXPECT_EQ(readFile("IMG_0001.JPG"), "camera");
 }
 
+// What is named after a hand-over is the file created for the library, not another one put in
+// its place (by the library or anyone else).
+TEST_F(SafeFileTest, AFilePutInPlaceOfTheHandedOverOneIsNotNamed) {
+  SafeFile file;
+  ASSERT_TRUE(file.begin());
+  file.handOver();
+  std::string hostName = file.temporaryName();
+  std::replace(hostName.begin(), hostName.end(), '\\', '/');
+  fs::remove(hostName);
+  writeFile(hostName, "camera");
+  std::string finalName;
+  EXPECT_FALSE(file.finish(6, nameOrNumberedVariant("IMG_0001.JPG"), finalName));
+  EXPECT_TRUE(filesIn().empty());
+}
+
 // The new name reaches the disk only with its folder: the folder is flushed after the file is
 // named, and the file's own bytes before.
 TEST_F(SafeFileTest, TheFolderIsFlushedAfterTheFileIsNamed) {
