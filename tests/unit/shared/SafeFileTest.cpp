@@ -169,6 +169,19 @@ TEST_F(SafeFileTest, AFolderThatIsGoneTakesNoFile) {
   EXPECT_FALSE(file.begin());
 }
 
+// 4194305 is no process on any system: above Linux's largest process id, and Windows' are
+// multiples of 4.
+TEST_F(SafeFileTest, LeftoverTemporaryFilesAreRemovedAndNothingElse) {
+  writeFile(".vendrasko-4194305-1.part", "cut short");
+  fs::create_directory(".vendrasko-4194305-2");
+  writeFile(".vendrasko-4194305-2/transfer.part", "cut short");
+  writeFile(".vendrasko-notes", "someone's");
+  writeFile("IMG_0001.JPG", "picture");
+  writeFile("x.part", "other");
+  removeLeftoverTemporaryFiles();
+  EXPECT_EQ(filesIn(), (std::vector<std::string>{".vendrasko-notes", "IMG_0001.JPG", "x.part"}));
+}
+
 #if !defined(_WIN32)
 // The id of a process that has ended.
 DWORD endedProcessId() {
