@@ -183,8 +183,9 @@ bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
   }
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
   if (end != WaitEnd::completed) abandonCompletion(completion);
-  // A failing poll ends the wait, and the process is taken to go on.
-  return end == WaitEnd::pollFailed || (end == WaitEnd::completed && finalResult >= 0);
+  // As for call-and-wait: a failing poll ends the wait before the process is known to have
+  // completed, so it did not succeed.
+  return end == WaitEnd::completed && finalResult >= 0;
 }
 
 bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {

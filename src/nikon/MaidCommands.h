@@ -74,7 +74,7 @@ bool listChildren(MaidObject* object);
 bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletionProc completion,
                      CompletionRecord* record, std::int32_t* result = nullptr);
 // Starts the process and waits for it; false when the module refuses it, fails it when it
-// completes, or it does not complete within the limit.
+// completes, or it does not complete within the limit or before a failing poll ends the wait.
 bool startProcessAndWait(RefObj* record, std::uint32_t capability);
 
 // Reads an array capability (get for the size, then get-array into a new buffer in

@@ -203,6 +203,14 @@ TEST_F(MaidHelpersTest, AStartThatNeverCompletesFailsAtTheLimit) {
   EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
 }
 
+// As with a read, a failing poll ends the wait before the process is known to have completed:
+// the start did not succeed.
+TEST_F(MaidHelpersTest, AStartEndedByAFailingPollIsAFailure) {
+  sim.SetCompletion(commandStart, capCapture, maidsimCompletePollError, 0);
+  EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
+  EXPECT_EQ(nikonStarts(sim, capCapture).size(), 1u);
+}
+
 TEST_F(MaidHelpersTest, ClosingAStrangerGivesFalseAndChangesNothing) {
   RefObj* module = camera->moduleRecord;
   RefObj** children = module->children;
