@@ -243,10 +243,10 @@ void MaidSim_SetDeliveryPieceSize(std::uint32_t bytes) {
   withModule([&](Module& m) { m.settings.pieceSize = std::max<std::uint32_t>(bytes, 1); });
 }
 
-void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t swapNeighbours) {
+void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t order) {
   withModule([&](Module& m) {
     m.settings.piecesPerPoll = piecesPerPoll;
-    m.settings.piecesSwapped = swapNeighbours != 0;
+    m.settings.pieceOrder = order;
   });
 }
 

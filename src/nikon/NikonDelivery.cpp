@@ -22,7 +22,7 @@ struct Piece {
   bool fileData = false;
   std::uint32_t fileDataType = 0;
   std::uint64_t wholeSize = 0;
-  std::uint64_t start = 0;  // where in the whole it belongs
+  std::uint64_t start = 0;  // where in the whole it says it belongs; 0 says nothing
   std::uint64_t length = 0;
   bool removeObject = false;
 };
@@ -146,7 +146,7 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
   if (record->abandoned != 0) return resultOutOfMemory;
-  const Piece piece = describePiece(dataInfo);
+  Piece piece = describePiece(dataInfo);
   // Nothing to assemble, or more than a picture can be.
   if (piece.wholeSize == 0 || piece.wholeSize > UINT32_MAX) return refuse(record, resultOutOfMemory);
 
@@ -156,6 +156,10 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
     delete record->pieces;
     record->pieces = new DeliveryPieces;
   }
+  // A piece goes where the bytes received so far end, unless it says where it belongs: a module
+  // may leave `start` (for line data the rectangle's top) at 0 for every piece, or set it and
+  // hand the pieces over out of order. Which real modules do is not known.
+  if (piece.start == 0) piece.start = record->offset;
   // A piece that would run past the picture (or past what it began as, should the module change
   // the size midway), or that covers bytes already received, is refused before anything is
   // written.

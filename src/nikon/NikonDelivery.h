@@ -22,8 +22,9 @@ struct DeliveryRecord {
   std::uint32_t abandoned;  // 1 once the capture gave up on it: every further piece is refused
 };
 
-// Each piece goes where its offset says (file data: its start; line data: its first row), in
-// whatever order the pieces come; the picture is complete when every byte has arrived. fileto 1:
+// Each piece goes where the bytes received so far end, or, when it says so, where it belongs
+// (file data: a start other than 0; line data: a first row other than 0), in whatever order the
+// pieces come; the picture is complete when every byte has arrived. fileto 1:
 // writes the pieces front to back into a temporary file that, after the last one, is flushed and
 // named as the first free numbered file of the current directory. fileto 0: assembles the pieces
 // and hands the picture to the window in deliveredPicture. Answers 0, -118 when no buffer can be

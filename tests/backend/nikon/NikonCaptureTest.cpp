@@ -161,6 +161,26 @@ TEST_F(CaptureTest, ADeliveryInPiecesIsAssembledInOrder) {
   EXPECT_TRUE(readFile("Image001.jpg") == picture);
 }
 
+// However the module hands the pieces over, the picture is the camera's, byte for byte.
+class PieceOrderTest : public CaptureTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(PieceOrderTest, EveryPieceOrderGivesThePicture) {
+  const std::string picture = numberedBytes(100000 + 123);
+  sim.SetPictureBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
+  sim.SetDeliveryPieceSize(10000);
+  sim.SetDeliveryPacing(1, GetParam());
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_TRUE(readFile("Image001.jpg") == picture);
+  captureStdout([this] { camera->captureToMemory(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  ASSERT_EQ(deliveredSize, static_cast<std::int32_t>(picture.size()));
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(deliveredPicture), picture.size()) == picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PieceOrderTest,
+                         ::testing::Values(maidsimPiecesInOrder, maidsimPiecesInOrderPlaced, maidsimPiecesSwapped));
+
 TEST_F(CaptureTest, APictureToMemoryIsHandedToTheWindow) {
   const std::string picture = numberedBytes(700000);
   sim.SetPictureBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
