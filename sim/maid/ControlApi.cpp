@@ -221,6 +221,10 @@ void MaidSim_SetItemDataTypes(std::uint32_t kinds) {
   withModule([&](Module& m) { m.faults.itemDataTypes = kinds; });
 }
 
+void MaidSim_SetItemIdReuse(std::int32_t reuse) {
+  withModule([&](Module& m) { m.items.setIdReuse(reuse != 0); });
+}
+
 void MaidSim_SetPictureSize(std::uint32_t width, std::uint32_t height) {
   withModule([&](Module& m) {
     m.settings.pictureWidth = std::min<std::uint32_t>(width, 16384);

@@ -220,6 +220,9 @@ MAIDSIM_EXPORT void MaidSim_FailCommandOn(std::uint32_t objectType, std::uint32_
 MAIDSIM_EXPORT void MaidSim_SetFilesPerShot(std::uint32_t files);     // 1 or 2; 0: from the compression
 MAIDSIM_EXPORT void MaidSim_SetItemsAppear(std::int32_t appear);      // 0: captures create no item
 MAIDSIM_EXPORT void MaidSim_SetItemDataTypes(std::uint32_t kinds);    // capDataTypes of new items; 0: natural
+// Non-zero: a new item gets the lowest id no item on the camera has (a removed item's id comes
+// back); 0 (Reset): ids count up and never come back.
+MAIDSIM_EXPORT void MaidSim_SetItemIdReuse(std::int32_t reuse);
 MAIDSIM_EXPORT void MaidSim_SetPictureSize(std::uint32_t width, std::uint32_t height);
 // Every following picture file is exactly these bytes (copied); null restores rendered pictures.
 MAIDSIM_EXPORT void MaidSim_SetPictureBytes(const void* bytes, std::uint32_t size);
@@ -300,7 +303,7 @@ MAIDSIM_EXPORT void MaidSim_ClearRecords(void);  // forgets set, start and remov
   X(DropCapabilityOperations) X(FailNextTableRead) X(SetValue) X(GetValue) X(SetTextList)         \
   X(GetTextList) X(SetAFModeValues) X(SetCompletion) X(SetLateFailure) X(SetPendingPolls)         \
   X(SetPollError) X(FailCommand) X(FailCommandOn)                                                 \
-  X(SetFilesPerShot) X(SetItemsAppear) X(SetItemDataTypes) X(SetPictureSize) X(SetPictureBytes)   \
+  X(SetFilesPerShot) X(SetItemsAppear) X(SetItemDataTypes) X(SetItemIdReuse) X(SetPictureSize) X(SetPictureBytes)   \
   X(SetDeliveryPieceSize) X(SetDeliveryPacing) X(SetFileKind) X(SetFileDataType) X(SetRemoveObject) \
   X(SetThumbnailDelivery) X(SetLineDataDelivery) X(FailDelivery) X(StallDelivery)                 \
   X(LastDeliveredSize) X(CopyLastDelivered) X(ItemCount) X(ItemId) X(MadeItemCount) X(MadeItemId) \

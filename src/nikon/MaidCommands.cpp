@@ -169,23 +169,33 @@ bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletio
   return isAcceptedStartResult(started);
 }
 
-bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
-  if (findCapability(record, capability) == nullptr) return false;
+ProcessEnd runProcess(RefObj* record, std::uint32_t capability) {
+  if (findCapability(record, capability) == nullptr) return ProcessEnd::failed;
   std::int32_t counter = 0;
   std::int32_t finalResult = resultNoError;
   CompletionRecord* completion = newCompletionRecord(&counter, &finalResult, nullptr);
-  if (completion == nullptr) return false;
+  if (completion == nullptr) return ProcessEnd::failed;
   const std::int32_t result =
       callEntryPoint(record->object, commandStart, capability, typeNone, 0, onCommandComplete, completion);
   if (!isAcceptedStartResult(result)) {
     if (counter == 0) abandonCompletion(completion);
-    return false;
+    return ProcessEnd::failed;
   }
   const WaitEnd end = waitForCompletion(record->object, &counter, 1);
   if (end != WaitEnd::completed) abandonCompletion(completion);
-  // As for call-and-wait: a failing poll ends the wait before the process is known to have
-  // completed, so it did not succeed.
-  return end == WaitEnd::completed && finalResult >= 0;
+  switch (end) {
+    case WaitEnd::completed: return finalResult >= 0 ? ProcessEnd::completed : ProcessEnd::failed;
+    case WaitEnd::objectGone: return ProcessEnd::failed;
+    // As for call-and-wait, a failing poll ends the wait before the process is known to have
+    // completed: it did not succeed, though it may still.
+    case WaitEnd::pollFailed:
+    case WaitEnd::timedOut: return ProcessEnd::gaveUp;
+  }
+  return ProcessEnd::failed;
+}
+
+bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
+  return runProcess(record, capability) == ProcessEnd::completed;
 }
 
 bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {

@@ -73,8 +73,12 @@ bool setCapability(MaidObject* object, std::uint32_t capability, std::uint32_t d
 bool listChildren(MaidObject* object);
 bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletionProc completion,
                      CompletionRecord* record, std::int32_t* result = nullptr);
-// Starts the process and waits for it; false when the module refuses it, fails it when it
-// completes, or it does not complete within the limit or before a failing poll ends the wait.
+// How a process that was started and waited for ended: completed; failed (refused, failed when
+// it completed, or its object closed); or given up (it did not complete within the limit or
+// before a failing poll ended the wait), so that what it does may still happen.
+enum class ProcessEnd { completed, failed, gaveUp };
+ProcessEnd runProcess(RefObj* record, std::uint32_t capability);
+// runProcess, true only when the process completed.
 bool startProcessAndWait(RefObj* record, std::uint32_t capability);
 
 // Reads an array capability (get for the size, then get-array into a new buffer in

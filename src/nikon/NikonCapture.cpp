@@ -7,6 +7,7 @@
 #include "nikon/NikonCamera.h"
 #include "nikon/NikonDelivery.h"
 #include "nikon/NikonItems.h"
+#include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
@@ -46,8 +47,11 @@ bool pumpUntilTransfered() {
   return arrived;
 }
 
+// What arrives is the running shot's picture, or a picture owed to a shot that gave up.
+enum class Owner { thisShot, earlierShot };
+
 // Acquires the item's image data through dataproc. False when the picture cannot arrive.
-bool acquireImage(RefObj* source, std::uint32_t itemId) {
+bool acquireImage(RefObj* source, std::uint32_t itemId, Owner owner) {
   g_bFileRemoved = false;
   RefObj* item = findChild(source, itemId);
   if (item == nullptr) return false;
@@ -67,6 +71,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
   auto* delivery = static_cast<DeliveryRecord*>(std::calloc(1, sizeof(DeliveryRecord)));
   if (delivery == nullptr) return false;
   delivery->itemId = itemId;
+  delivery->late = owner == Owner::earlierShot ? 1 : 0;
   std::int32_t counter = 0;
   std::int32_t acquired = resultNoError;
   CompletionRecord* completion = newCompletionRecord(&counter, &acquired, delivery);
@@ -112,7 +117,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
   if (end == WaitEnd::timedOut || refused) return false;
   if (end == WaitEnd::completed && failedAtCompletion(started, acquired)) return false;
   // The data object was closed under the acquire before the picture was whole.
-  if (end == WaitEnd::objectGone && transfered == 0) return false;
+  if (end == WaitEnd::objectGone && (owner == Owner::earlierShot || transfered == 0)) return false;
 
   if (g_bFileRemoved) {
     std::printf("removing child");
@@ -124,14 +129,26 @@ bool acquireImage(RefObj* source, std::uint32_t itemId) {
 
 }  // namespace
 
-bool NikonCamera::downloadOne() {
+NikonCamera::Pass NikonCamera::downloadOne() {
+  nikon::ShotItems& items = nikon::shotItems();
   std::uint32_t itemId = 0;
-  if (!nikon::waitForNewItem(sourceRecord, nikon::ItemListing::forCapture, deliveredItems, itemId)) return false;
+  const auto takes = [&items](std::uint32_t id) { return items.isOwn(id) || items.isLate(id); };
+  if (!nikon::waitForNewItem(sourceRecord, nikon::ItemListing::forCapture, takes, itemId)) return Pass::noItem;
+  // Taken now, whatever becomes of it: a camera that keeps its items lists it again.
+  const Owner owner = items.isLate(itemId) ? Owner::earlierShot : Owner::thisShot;
+  if (owner == Owner::earlierShot) {
+    OutputDebugStringA("late picture of an earlier shot\n");
+    items.takenAsLate(itemId);
+  } else {
+    items.takenAsOwn(itemId);
+  }
+  // A late picture that cannot be fetched stays on the camera; the shot goes on with its own.
+  const Pass failed = owner == Owner::earlierShot ? Pass::late : Pass::failed;
 
   if (findChild(sourceRecord, itemId) == nullptr) {
     if (!openChild(sourceRecord, itemId)) {
       OutputDebugStringA("Item object can't be opened.\n");
-      return false;
+      return failed;
     }
     OutputDebugStringA("Item object is opened.\n");
   }
@@ -139,28 +156,37 @@ bool NikonCamera::downloadOne() {
   std::uint32_t dataKinds = 0;
   if (!capabilityAllows(item, capDataTypes, opGet) ||
       !getCapability(item->object, capDataTypes, typeUnsignedRef, asParam(&dataKinds))) {
-    return false;
+    return failed;
   }
   // Without image data nothing would ever be delivered.
-  if ((dataKinds & dataKindImage) == 0) return false;
-  if (!acquireImage(sourceRecord, itemId)) return false;
-  // A camera that keeps its items lists this one again; it must not be taken twice.
-  deliveredItems.push_back(itemId);
-  return pumpUntilTransfered();
+  if ((dataKinds & dataKindImage) == 0) return failed;
+  if (!acquireImage(sourceRecord, itemId, owner)) return failed;
+  if (owner == Owner::earlierShot) return Pass::late;
+  return pumpUntilTransfered() ? Pass::own : Pass::failed;
 }
 
 void NikonCamera::download() {
-  for (std::int32_t remaining = imagesPerShot; remaining > 0; --remaining) {
-    if (!downloadOne()) return;
+  for (std::int32_t remaining = imagesPerShot; remaining > 0;) {
+    switch (downloadOne()) {
+      case Pass::own: --remaining; break;
+      case Pass::late: break;
+      case Pass::failed: return;
+      // The pictures not fetched may still come, after this shot has given up on them.
+      case Pass::noItem: nikon::shotItems().gaveUp(remaining); return;
+    }
   }
   captureSucceeded = 1;
 }
 
 void NikonCamera::releaseAndDownload() {
   setSaveToCamera(sourceRecord);
-  if (!startProcessAndWait(sourceRecord, capCapture)) {
+  nikon::beginShotItems(sourceRecord);
+  const ProcessEnd released = runProcess(sourceRecord, capCapture);
+  if (released != ProcessEnd::completed) {
     OutputDebugStringA("cature error\n");
     captureSucceeded = 0;
+    // An exposure longer than the wait: the picture may come all the same, later.
+    if (released == ProcessEnd::gaveUp) nikon::shotItems().gaveUp(imagesPerShot);
     return;
   }
   pollAsync(sourceRecord->object);
@@ -185,6 +211,8 @@ void NikonCamera::captureToMemory() {
 
 void NikonCamera::releaseForBoth() {
   setSaveToCamera(sourceRecord);
+  nikon::beginShotItems(sourceRecord);
+  // Should the wait give up, the fetch that follows the Canon capture still takes the picture.
   if (!startProcessAndWait(sourceRecord, capCaptureNoWait)) {
     OutputDebugStringA("cature error\n");
     captureSucceeded = 0;

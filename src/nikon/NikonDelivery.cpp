@@ -84,7 +84,8 @@ std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void*
   }
   delete record->file;
   record->file = nullptr;
-  if (piece.fileData) {
+  // A late picture is not the running shot's.
+  if (piece.fileData && record->late == 0) {
     // Only two rows to show: further files of a shot are written but not listed.
     if (savedFileCount >= 0 && savedFileCount < static_cast<std::int32_t>(std::size(savedFileNames))) {
       copyText(savedFileNames[savedFileCount], name.c_str(), name.size() + 1);
@@ -168,16 +169,17 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
       !record->pieces->arrive(piece.start, piece.length)) {
     return refuse(record, resultOutOfMemory);
   }
-  const std::int32_t stored = fileto == 1 ? writeToFile(record, piece, data) : copyToMemory(record, piece, data);
+  const bool toFile = fileto == 1 || record->late != 0;
+  const std::int32_t stored = toFile ? writeToFile(record, piece, data) : copyToMemory(record, piece, data);
   if (stored != resultNoError) return refuse(record, stored);
   record->offset += static_cast<std::uint32_t>(piece.length);
 
   if (record->offset >= piece.wholeSize) {
-    if (fileto != 1) handToWindow(record, piece);
+    if (!toFile) handToWindow(record, piece);
     record->offset = 0;
     delete record->pieces;
     record->pieces = nullptr;
-    transfered = 1;
+    if (record->late == 0) transfered = 1;
     if (piece.removeObject && (piece.kind & dataKindImage) != 0) g_bFileRemoved = true;
   }
   debugPrintf("dataproc exiting transfered:%d fileto:%d\n", transfered, fileto);

@@ -20,16 +20,19 @@ struct DeliveryRecord {
   std::uint32_t failed;     // 1 once a piece was refused: nothing more arrives
   DeliveryPieces* pieces;   // where the picture's pieces arrived
   std::uint32_t abandoned;  // 1 once the capture gave up on it: every further piece is refused
+  std::uint32_t late;       // 1: a picture owed to a shot that gave up: into a file of its own
 };
 
 // Each piece goes where the bytes received so far end, or, when it says so, where it belongs
 // (file data: a start other than 0; line data: a first row other than 0), in whatever order the
-// pieces come; the picture is complete when every byte has arrived. fileto 1:
-// writes the pieces front to back into a temporary file that, after the last one, is flushed and
-// named as the first free numbered file of the current directory. fileto 0: assembles the pieces
-// and hands the picture to the window in deliveredPicture. Answers 0, -118 when no buffer can be
-// had or a piece does not fit (or overlaps one that came before), -117 when the file cannot be
-// created or written whole.
+// pieces come; the picture is complete when every byte has arrived. fileto 1: writes the pieces
+// into a temporary file that, after the last one, is flushed and named as the first free
+// numbered file of the current directory. fileto 0: assembles the pieces and hands the picture
+// to the window in deliveredPicture. A late picture (owed to a shot that gave up) goes into a
+// numbered file whatever fileto says, and is neither listed in savedFileNames, nor handed to the
+// window, nor counted as transfered. Answers 0, -118 when no buffer can be had or a piece does
+// not fit (or overlaps one that came before), -117 when the file cannot be created or written
+// whole.
 std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data);
 
 // Releases a delivery record and whatever it still holds.
