@@ -216,6 +216,33 @@ TEST_F(CaptureTest, APictureOfAShotThatGaveUpIsKeptApartFromTheNextShot) {
   }
 }
 
+// The shot that gave up never brings its picture: the next shot takes its own for the late one
+// (kept on the disk all the same) and fails, and the one after is itself again.
+TEST_F(CaptureTest, APictureThatNeverComesShiftsNoMoreThanTheNextShot) {
+  NikonWaitLimits::commandWaitMs = 30;
+  NikonWaitLimits::itemWaitMs = 30;
+  sim.SetTiming(1000, 0, 0);
+  sim.SetItemsAppear(0);
+  captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 0);
+  sim.AdvanceClock(1'000'000);
+  pollModule();  // the shutter closes, and the camera has lost the picture
+  ASSERT_EQ(sim.MadeItemCount(), 0u);
+  sim.SetItemsAppear(1);
+  sim.SetTiming(0, 0, 0);
+
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("late picture of an earlier shot\n"));
+  EXPECT_TRUE(readFile("Image001.jpg") == lastDelivered()) << "kept on the disk";
+
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
+  EXPECT_TRUE(readFile("Image002.jpg") == lastDelivered());
+  EXPECT_EQ(sim.ItemCount(), 0u);
+}
+
 TEST_F(CaptureTest, PicturesAreNumberedByTypeAfterTheFilesPresent) {
   writeFile("Image001.nef", "old");
   writeFile("Image002.nef", "old");
