@@ -3,7 +3,9 @@
 // before either began (a movie kept after a failed transfer, pictures kept on the card, items of
 // unknown origin) is passed over and stays on the camera, and so is every item already taken.
 // Pictures of a shot that gave up waiting may still come; they are owed to that shot, fetched
-// under names of their own and never counted as a later shot's.
+// under names of their own and never counted as a later shot's. Whether a real module lists
+// items the camera held before the session, or keeps its items' ids apart from removed ones', is
+// not known: neither is taken for granted.
 #pragma once
 
 #include <cstdint>

@@ -401,6 +401,30 @@ TEST_F(CaptureTest, NewItemsCanClaimOtherDataKinds) {
   EXPECT_EQ(kinds, dataKindVideo | dataKindImage);
 }
 
+// Ids count up by default; a test may have a removed item's id given to the next new item.
+TEST_F(CaptureTest, ARemovedItemsIdComesBackOnlyWhenATestAsks) {
+  sim.SetFilesPerShot(2);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  const auto first = client.children(tree.source);
+  ASSERT_EQ(first.size(), 2u);
+  MaidObject item{};
+  ASSERT_EQ(client.open(tree.source, first[0], item), 0);
+  maidtest::Completion removal;
+  client.callAndWait(&item, commandStart, kNkMAIDCapability_Remove, typeNone, 0, &removal);
+  ASSERT_EQ(removal.result, 0);
+  sim.SetFilesPerShot(1);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  auto now = client.children(tree.source);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_GT(now[1], first[1]) << "a fresh id";
+
+  sim.SetItemIdReuse(1);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  now = client.children(tree.source);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[2], first[0]) << "the lowest id no item has";
+}
+
 TEST_F(CaptureTest, RemoveTakesTheItemOffTheCameraAndIsRecorded) {
   sim.SetFilesPerShot(2);
   ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
