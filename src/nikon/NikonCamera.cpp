@@ -6,6 +6,7 @@
 
 #include "nikon/MaidCommands.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/ModuleLoan.h"
 #include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "win32/Win32.h"

@@ -7,6 +7,7 @@
 #include "nikon/NikonCamera.h"
 #include "nikon/NikonDelivery.h"
 #include "nikon/NikonItems.h"
+#include "nikon/RecordCommands.h"
 #include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint32_t imageDataObject = 1;
 
 void releaseDeliveryBlock(void* block) { releaseDeliveryRecord(static_cast<DeliveryRecord*>(block)); }
+void abandonDeliveryBlock(void* block) { abandonDelivery(static_cast<DeliveryRecord*>(block)); }
 
 void setSaveToCamera(RefObj* source) {
   if (source == nullptr || !setCapability(source->object, capSaveMedia, typeUnsigned, 1)) {
@@ -68,54 +70,46 @@ bool acquireImage(RefObj* source, std::uint32_t itemId, Owner owner) {
   std::printf("UlItemID : %04lx\n", static_cast<unsigned long>(itemId));
   std::printf("ulDataType: %04lx\n", static_cast<unsigned long>(dataKindImage));
 
-  auto* delivery = static_cast<DeliveryRecord*>(std::calloc(1, sizeof(DeliveryRecord)));
-  if (delivery == nullptr) return false;
-  delivery->itemId = itemId;
-  delivery->late = owner == Owner::earlierShot ? 1 : 0;
-  std::int32_t counter = 0;
-  std::int32_t acquired = resultNoError;
-  CompletionRecord* completion = newCompletionRecord(&counter, &acquired, delivery);
-  if (completion == nullptr) {
-    releaseDeliveryRecord(delivery);
-    return false;
-  }
+  // The delivery record is lent to the module from the setting of the data callback until the
+  // callback is cleared; should a way out come first, it stays until the module is released and
+  // refuses every further piece.
+  ModuleLoan delivery(std::calloc(1, sizeof(DeliveryRecord)), releaseDeliveryBlock, abandonDeliveryBlock);
+  auto* record = delivery.as<DeliveryRecord>();
+  if (record == nullptr) return false;
+  record->itemId = itemId;
+  record->late = owner == Owner::earlierShot ? 1 : 0;
+  CommandCompletion acquire(record);
+  if (!acquire.ready() || !capabilityAllows(image, capDataCallback, opSet)) return false;
 
-  MaidCallback callback{reinterpret_cast<void*>(&dataproc), delivery};
-  if (!capabilityAllows(image, capDataCallback, opSet) ||
-      !setCapability(image->object, capDataCallback, typeCallbackRef, asParam(&callback))) {
-    std::free(completion);
-    releaseDeliveryRecord(delivery);
+  MaidCallback callback{reinterpret_cast<void*>(&dataproc), record};
+  delivery.lend();
+  const std::int32_t set =
+      callAndWait(image->object, commandSet, capDataCallback, typeCallbackRef, asParam(&callback));
+  if (set != resultNoError) {
+    // Only a setting whose wait was given up may have taken hold after all.
+    if (set != resultWaitAbandoned) delivery.takeBack();
     return false;
   }
   std::int32_t started = resultNoError;
-  if (!startCapability(image->object, capAcquire, onCommandComplete, completion, &started)) {
+  if (!startCapability(image->object, capAcquire, onCommandComplete, acquire.issue(), &started)) {
     OutputDebugStringA("Command _CapStart failed\n");
     std::printf("g_bFileRemoved is %s\n", g_bFileRemoved ? "true" : "false");
-    if (counter == 0) abandonCompletion(completion);
-    // The data callback stays set, so its record stays too.
-    abandonDelivery(delivery);
-    keepUntilModuleReleased(delivery, releaseDeliveryBlock);
+    // The data callback stays set, so its record stays lent.
     return false;
   }
-  const WaitEnd end = waitForCompletion(image->object, &counter, 1, &delivery->offset);
-  if (end != WaitEnd::completed) abandonCompletion(completion);
+  const WaitEnd end = waitForCompletion(image->object, acquire.counter(), 1, &record->offset);
 
   // The module delivers into the record until it has cleared the data callback, or the data
   // object is gone (the wait may have let the module close the item and its data objects).
   image = findChild(findChild(source, itemId), imageDataObject);
   const std::int32_t cleared =
       image != nullptr ? callAndWait(image->object, commandSet, capDataCallback, typeNone, 0) : resultMissingObject;
-  if (cleared != resultNoError && cleared != resultMissingObject) {
-    abandonDelivery(delivery);
-    keepUntilModuleReleased(delivery, releaseDeliveryBlock);
-    return false;
-  }
+  if (cleared != resultNoError && cleared != resultMissingObject) return false;
+  delivery.takeBack();
   // A refused piece, or an acquire that failed when it completed, ended the delivery: no picture
   // will come, so the capture need not wait for one.
-  const bool refused = delivery->failed != 0;
-  releaseDeliveryRecord(delivery);
-  if (end == WaitEnd::timedOut || refused) return false;
-  if (end == WaitEnd::completed && failedAtCompletion(started, acquired)) return false;
+  if (end == WaitEnd::timedOut || record->failed != 0) return false;
+  if (end == WaitEnd::completed && failedAtCompletion(started, acquire.result())) return false;
   // The data object was closed under the acquire before the picture was whole.
   if (end == WaitEnd::objectGone && (owner == Owner::earlierShot || transfered == 0)) return false;
 

@@ -9,6 +9,7 @@
 #include "nikon/NikonFileNames.h"
 #include "nikon/NikonItems.h"
 #include "nikon/NikonMovie.h"
+#include "nikon/RecordCommands.h"
 #include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "shared/SafeFile.h"

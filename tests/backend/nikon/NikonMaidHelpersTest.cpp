@@ -6,6 +6,7 @@
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
+#include "nikon/RecordCommands.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 

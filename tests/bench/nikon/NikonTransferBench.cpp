@@ -23,6 +23,7 @@
 #include "nikon/MaidTree.h"
 #include "nikon/NikonCamera.h"
 #include "nikon/NikonMovie.h"
+#include "nikon/RecordCommands.h"
 #include "shared/TransferState.h"
 #include "support/MaidModule.h"
 #include "support/ScratchDirectory.h"
