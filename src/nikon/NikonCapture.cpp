@@ -73,7 +73,7 @@ bool acquireImage(RefObj* source, std::uint32_t itemId, Owner owner) {
   // The delivery record is lent to the module from the setting of the data callback until the
   // callback is cleared; should a way out come first, it stays until the module is released and
   // refuses every further piece.
-  ModuleLoan delivery(std::calloc(1, sizeof(DeliveryRecord)), releaseDeliveryBlock, abandonDeliveryBlock);
+  ModuleLoan delivery(newDeliveryRecord(), releaseDeliveryBlock, abandonDeliveryBlock);
   auto* record = delivery.as<DeliveryRecord>();
   if (record == nullptr) return false;
   record->itemId = itemId;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "nikon/NikonFileNames.h"
@@ -70,7 +71,7 @@ const char* extensionFor(std::uint32_t fileDataType) {
 // file its numbered name.
 std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void* data) {
   if (record->file == nullptr) {
-    record->file = new SafeFile;
+    record->file = std::make_unique<SafeFile>();
     if (!record->file->begin()) return resultFileCreateFailed;
   }
   if (!record->file->writeAt(piece.start, data, static_cast<std::size_t>(piece.length))) return resultFileCreateFailed;
@@ -82,8 +83,7 @@ std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void*
   if (!record->file->finish(piece.wholeSize, nikon::pictureNames(prefixFor(piece.kind), extension), name)) {
     return resultFileCreateFailed;
   }
-  delete record->file;
-  record->file = nullptr;
+  record->file.reset();
   // A late picture is not the running shot's.
   if (piece.fileData && record->late == 0) {
     // Only two rows to show: further files of a shot are written but not listed.
@@ -132,10 +132,8 @@ void handToWindow(DeliveryRecord* record, const Piece& piece) {
 std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
   record->failed = 1;
   record->offset = 0;
-  delete record->pieces;
-  record->pieces = nullptr;
-  delete record->file;
-  record->file = nullptr;
+  record->pieces.reset();
+  record->file.reset();
   std::free(record->buffer);
   record->buffer = nullptr;
   return result;
@@ -154,8 +152,7 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   // Nothing received yet: a picture begins.
   if (record->offset == 0) {
     record->wholeSize = static_cast<std::uint32_t>(piece.wholeSize);
-    delete record->pieces;
-    record->pieces = new DeliveryPieces;
+    record->pieces = std::make_unique<DeliveryPieces>();
   }
   // A piece goes where the bytes received so far end, unless it says where it belongs: a module
   // may leave `start` (for line data the rectangle's top) at 0 for every piece, or set it and
@@ -177,8 +174,7 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   if (record->offset >= piece.wholeSize) {
     if (!toFile) handToWindow(record, piece);
     record->offset = 0;
-    delete record->pieces;
-    record->pieces = nullptr;
+    record->pieces.reset();
     if (record->late == 0) transfered = 1;
     if (piece.removeObject && (piece.kind & dataKindImage) != 0) g_bFileRemoved = true;
   }
@@ -191,10 +187,10 @@ void abandonDelivery(DeliveryRecord* record) {
   record->abandoned = 1;
 }
 
+DeliveryRecord* newDeliveryRecord() { return new (std::nothrow) DeliveryRecord{}; }
+
 void releaseDeliveryRecord(DeliveryRecord* record) {
   if (record == nullptr) return;
   std::free(record->buffer);
-  delete record->pieces;
-  delete record->file;
-  std::free(record);
+  delete record;
 }

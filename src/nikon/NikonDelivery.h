@@ -3,24 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "maid/Maid.h"
 #include "nikon/DeliveryPieces.h"
 #include "shared/SafeFile.h"
 
-// One per acquire; the data callback's reference.
-// Zeroed at start (std::calloc), released with releaseDeliveryRecord.
+// One per acquire; the data callback's reference. Made by newDeliveryRecord, released with
+// releaseDeliveryRecord.
 struct DeliveryRecord {
-  std::uint8_t* buffer;     // fileto 0: the whole picture being assembled (std::malloc)
-  std::uint32_t offset;     // bytes received so far
-  std::uint32_t lines;      // not read
-  std::uint32_t itemId;     // the item whose data is acquired
-  std::uint32_t wholeSize;  // the size the picture began with
-  SafeFile* file;           // fileto 1: the picture being written
-  std::uint32_t failed;     // 1 once a piece was refused: nothing more arrives
-  DeliveryPieces* pieces;   // where the picture's pieces arrived
-  std::uint32_t abandoned;  // 1 once the capture gave up on it: every further piece is refused
-  std::uint32_t late;       // 1: a picture owed to a shot that gave up: into a file of its own
+  std::uint8_t* buffer = nullptr;  // fileto 0: the whole picture being assembled (std::malloc)
+  std::uint32_t offset = 0;        // bytes received so far
+  std::uint32_t lines = 0;         // not read
+  std::uint32_t itemId = 0;        // the item whose data is acquired
+  std::uint32_t wholeSize = 0;     // the size the picture began with
+  std::unique_ptr<SafeFile> file;  // fileto 1: the picture being written
+  std::uint32_t failed = 0;        // 1 once a piece was refused: nothing more arrives
+  std::unique_ptr<DeliveryPieces> pieces;  // where the picture's pieces arrived
+  std::uint32_t abandoned = 0;     // 1 once the capture gave up on it: every further piece is refused
+  std::uint32_t late = 0;          // 1: a picture owed to a shot that gave up: into a file of its own
 };
 
 // Each piece goes where the bytes received so far end, or, when it says so, where it belongs
@@ -35,6 +36,8 @@ struct DeliveryRecord {
 // whole.
 std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data);
 
+// A record for a new delivery; none when memory runs out.
+DeliveryRecord* newDeliveryRecord();
 // Releases a delivery record and whatever it still holds.
 void releaseDeliveryRecord(DeliveryRecord* record);
 // The capture gives up on a delivery the module may still make into the record: what arrived is

@@ -19,8 +19,6 @@ class DeliveryTest : public NikonTest {
   }
   void TearDown() override {
     std::free(record.buffer);
-    delete record.pieces;
-    delete record.file;
     win32::setWriteLimit(win32::kNoWriteLimit);
     NikonTest::TearDown();
   }
