@@ -22,6 +22,24 @@ class FormWidget : public QWidget {
   TForm* form_;
 };
 
+namespace {
+
+// A window that belongs to another is a dialog for the window system: that is what it keeps above
+// its parent (a plain window with a parent is not transient for it).
+Qt::WindowFlags windowFlags(TBorderIcons icons, bool belongsToAnother) {
+  Qt::WindowFlags flags =
+      (belongsToAnother ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  // Without the system menu there is no close box, and no minimise or maximise box either.
+  if (icons.Contains(TBorderIcon::biSystemMenu)) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons.Contains(TBorderIcon::biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.Contains(TBorderIcon::biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  return flags;
+}
+
+}  // namespace
+
 TForm::TForm(TComponent* owner) : TFmxObject(owner), widget_(new FormWidget(this)) { applyWindowShape(); }
 
 TForm::~TForm() {
@@ -111,13 +129,7 @@ void TForm::setBorderStyle(TFmxFormBorderStyle style) {
 }
 
 void TForm::applyWindowShape() {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  // Without the system menu there is no close box, and no minimise or maximise box either.
-  if (borderIcons_.Contains(TBorderIcon::biSystemMenu)) {
-    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (borderIcons_.Contains(TBorderIcon::biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
-    if (borderIcons_.Contains(TBorderIcon::biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
-  }
+  const Qt::WindowFlags flags = windowFlags(borderIcons_, parentForm_ != nullptr);
   if (flags != widget_->windowFlags()) {
     const bool shown = widget_->isVisible();
     widget_->setWindowFlags(flags);  // this hides a shown window
@@ -144,7 +156,8 @@ void TForm::setParentForm(TForm* parent) {
   parentForm_ = parent;
   const QPoint place = widget_->pos();
   const bool shown = widget_->isVisible();
-  widget_->setParent(parent != nullptr ? parent->widget_ : nullptr, widget_->windowFlags());  // this hides it
+  // A new parent hides the window.
+  widget_->setParent(parent != nullptr ? parent->widget_ : nullptr, windowFlags(borderIcons_, parent != nullptr));
   widget_->move(place);
   if (shown) widget_->show();
 }

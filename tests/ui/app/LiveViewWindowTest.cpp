@@ -1,4 +1,6 @@
 // The live view window against its design.
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QWindow>
 
@@ -65,6 +67,8 @@ TEST_F(WindowTest, LiveViewWindowBelongsToTheMainWindow) {
   EXPECT_EQ(live->parentWidget(), Form1->widget());
   ASSERT_NE(live->windowHandle(), nullptr);
   EXPECT_EQ(live->windowHandle()->transientParent(), Form1->widget()->windowHandle());
+  // The window manager keeps only these kinds above the window they are transient for.
+  EXPECT_THAT(live->windowHandle()->type(), ::testing::AnyOf(Qt::Dialog, Qt::Tool));
   EXPECT_EQ(Form2->Left.get(), 5);
   EXPECT_EQ(Form2->Top.get(), Form1->Top.get());
   EXPECT_EQ(live->size(), QSize(655, 380));
