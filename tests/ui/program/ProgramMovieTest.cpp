@@ -152,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Movie, BrandClickDuringARecording,
 // reach the PC (the window's timer still runs during a Nikon transfer).
 TEST_F(Movie, TheRecordingTimeStopsAtTheSecondClick) {
   attach(0, true);
-  useRealWaits();
-  nikon.SetMovieSize(1'500'000);
-  nikon.SetMoviePieces(100'000, MAIDSIM_ANY);
+  useSlowNikonMovieTransfer();
   start();
   click(Form1->Movie);
   now += 57'000'000;  // 5.7 s of recording

@@ -38,10 +38,7 @@ bool midTransfer(float barValue) { return barValue > 0 && barValue < 100; }
 
 TEST_F(WaitFeedback, ANikonMovieTransferPaintsTheMovingBarAndTheTicksAndHoldsInputBack) {
   attach(0, true);
-  useRealWaits();
-  // 15 pieces of 100 kB at 2 MB/s: three quarters of a second, three ticks of the timer.
-  nikon.SetMovieSize(1'500'000);
-  nikon.SetMoviePieces(100'000, MAIDSIM_ANY);
+  useSlowNikonMovieTransfer();
   start();
   click(Form1->Movie);
   nikon.ClearRecords();

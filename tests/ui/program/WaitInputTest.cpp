@@ -41,10 +41,14 @@ class WaitInput : public ProgramTest {
     }
   }
 
-  static bool canonLiveViewOn() {
+  // Live view is off as its button leaves it, on the Canon camera too.
+  static void expectLiveViewOff() {
+    EXPECT_EQ(liveViewOn, 0);
+    EXPECT_FALSE(Form2->Visible.get());
+    EXPECT_EQ(Form1->LiveView->Color.get(), claChartreuse);
     EdsUInt32 device = 0;
     EdsSimGetPropertyValue(0, kEdsPropEvfOutputDevice, &device);
-    return (device & kEdsEvfOutputPC) != 0;
+    EXPECT_EQ(device & kEdsEvfOutputPC, 0u) << "the camera's live view is still on";
   }
 
   QObject guard;
@@ -171,10 +175,7 @@ TEST_P(LiveViewClickDuring, TheWaitIsIgnored) {
   click(GetParam() == Wait::capture ? static_cast<TControl*>(Form1->ToBox) : Form1->Movie);
   ASSERT_TRUE(clicked);
   EXPECT_FALSE(liveViewRanInside) << "live view ran inside the wait";
-  EXPECT_EQ(liveViewOn, 0);
-  EXPECT_FALSE(Form2->Visible.get());
-  EXPECT_EQ(Form1->LiveView->Color.get(), claChartreuse);
-  EXPECT_FALSE(canonLiveViewOn());
+  expectLiveViewOff();
   if (GetParam() == Wait::capture) {
     EXPECT_EQ(Form1->Label1->Text.get(), "size:" + std::to_string(deliveredSize));
   } else {
@@ -208,10 +209,7 @@ TEST_F(WaitInput, ADoubleClickOnLiveViewEndsIt) {
   click(Form1->LiveView);
   ASSERT_TRUE(secondClicked);
   EXPECT_FALSE(endedByTheTest) << "the second click was lost: live view ran on";
-  EXPECT_EQ(liveViewOn, 0);
-  EXPECT_FALSE(Form2->Visible.get());
-  EXPECT_EQ(Form1->LiveView->Color.get(), claChartreuse);
-  EXPECT_FALSE(canonLiveViewOn());
+  expectLiveViewOff();
 }
 
 }  // namespace
