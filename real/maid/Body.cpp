@@ -279,9 +279,23 @@ Body::StoredFile* Body::file(std::uint32_t itemId) {
   return found == files_.end() ? nullptr : &found->second;
 }
 
+void Body::readAhead(std::uint32_t itemId, std::uint64_t offset, std::size_t length) {
+  readAhead_.reset();
+  StoredFile* stored = file(itemId);
+  if (stored == nullptr || offset >= stored->size || gone_) return;
+  ReadAhead ahead{itemId, offset, {}};
+  if (readPiece(itemId, offset, length, ahead.bytes) == GP_OK) readAhead_ = std::move(ahead);
+}
+
 int Body::readPiece(std::uint32_t itemId, std::uint64_t offset, std::size_t length, std::vector<std::uint8_t>& out) {
   StoredFile* stored = file(itemId);
   if (stored == nullptr) return GP_ERROR_FILE_NOT_FOUND;
+  if (readAhead_ && readAhead_->itemId == itemId && readAhead_->offset == offset &&
+      readAhead_->bytes.size() == std::min<std::uint64_t>(length, stored->size - offset)) {
+    out = std::move(readAhead_->bytes);
+    readAhead_.reset();
+    return GP_OK;
+  }
   if (offset >= stored->size) {
     out.clear();
     return GP_OK;
@@ -323,6 +337,7 @@ int Body::removeFile(std::uint32_t itemId) {
   if (result == GP_OK) {
     if (stored->held != nullptr) gp_file_unref(stored->held);
     files_.erase(itemId);
+    if (readAhead_ && readAhead_->itemId == itemId) readAhead_.reset();
   }
   return result;
 }

@@ -98,8 +98,11 @@ class Body {
     CameraFile* held = nullptr;  // the whole file, when libgphoto2 holds it in memory
   };
   StoredFile* file(std::uint32_t itemId);
-  // Reads `length` bytes at `offset` of an item's file into `out`.
+  // Reads `length` bytes at `offset` of an item's file into `out` (from what was read ahead, when
+  // that is the piece).
   int readPiece(std::uint32_t itemId, std::uint64_t offset, std::size_t length, std::vector<std::uint8_t>& out);
+  // Reads the piece the program is likely to ask for next, while it stores the one it has.
+  void readAhead(std::uint32_t itemId, std::uint64_t offset, std::size_t length);
   // The item's file leaves the body (the card's copy deleted, or the memory copy released).
   int removeFile(std::uint32_t itemId);
 
@@ -135,6 +138,12 @@ class Body {
 
   // Worker side only.
   std::map<std::uint32_t, StoredFile> files_;
+  struct ReadAhead {
+    std::uint32_t itemId = 0;
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::optional<ReadAhead> readAhead_;
   std::uint32_t nextItemId_ = 1;
   bool probing_ = false;
   std::chrono::steady_clock::time_point watchStart_{};

@@ -114,6 +114,9 @@ std::int32_t Module::readMoviePiece(const Call& call, Object& object) {
     if (const int read = body.readPiece(itemId, offset, capacity, piece); read < GP_OK) {
       return answerWith(maidResult(body.check(read, "Reading a movie")));
     }
+    // The next piece is read while the program stores this one.
+    const std::uint64_t next = offset + piece.size();
+    body.submit([itemId, next, capacity](Body& ahead) { ahead.readAhead(itemId, next, capacity); });
     // The piece goes into the program's buffer on the program's thread.
     return [piece = std::move(piece)](const Call& done, Object&) {
       auto& out = *done.pointer<MaidVideo>();

@@ -1,7 +1,8 @@
 // The program's Nikon back end driving the simulated PTP/IP body through the real-body module,
 // against plain programs on libgphoto2 doing the same work on the same body in the same run
 // (pacing off): a shot released and its JPEG in a file (trigger, wait for the file, read it,
-// write and flush it), and live view frames (a capture_preview loop). The body serves one client
+// write and flush it), live view frames (a capture_preview loop), and a 25 MB movie from the
+// card into a file (gp_camera_file_get, write and flush). The body serves one client
 // at a time, so each benchmark connects its own side first, outside its timed loop.
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,14 @@
 
 #include "bench/support/PlainWrite.h"
 #include "bench/support/RatioReport.h"
+#include "nikon/MaidCommands.h"
+#include "nikon/MaidTree.h"
 #include "nikon/NikonCamera.h"
+#include "nikon/NikonMovie.h"
 #include "nikon/NikonState.h"
+#include "nikon/RecordCommands.h"
+#include "ptp/Codes.h"
+#include "ptp/NikonPersonality.h"
 #include "shared/TransferState.h"
 #include "support/PtpTestBody.h"
 #include "support/ScratchDirectory.h"
@@ -33,6 +40,21 @@ namespace fs = std::filesystem;
 
 constexpr int framesPerIteration = 30;
 constexpr std::size_t picturePiece = 1 << 20;
+constexpr std::size_t movieBytes = 25 * 1000 * 1000;
+constexpr std::size_t moviePiece = 0x500000;
+
+// A movie the body puts on its card, as after a long recording.
+void putMovieOnCard(testsupport::PtpTestBody& body) {
+  static const ptpsim::Bytes movie = [] {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(movieBytes);
+    for (std::size_t i = 0; i < bytes->size(); ++i) (*bytes)[i] = static_cast<std::uint8_t>((i * 7 + i / 65536) & 0xFF);
+    return ptpsim::Bytes(bytes);
+  }();
+  body->withCore([&](ptpsim::Core& core) {
+    return static_cast<ptpsim::NikonPersonality&>(core.personality()).addCardFile("DSC_9000.MOV", ptpsim::fmt::QuickTime,
+                                                                                 movie);
+  });
+}
 
 // The plain libgphoto2 client: what a small C program on libgphoto2 does.
 class PlainClient {
@@ -69,26 +91,49 @@ class PlainClient {
   // Trigger, wait for the file, read it, write and flush it.
   bool shotToFile(const char* name) {
     if (gp_camera_trigger_capture(camera_, context_) != GP_OK) return false;
+    CameraFilePath path{};
+    if (!waitForFile(path)) return false;
+    CameraFile* file = nullptr;
+    gp_file_new(&file);
+    bool written = gp_camera_file_get(camera_, path.folder, path.name, GP_FILE_TYPE_NORMAL, file, context_) == GP_OK;
+    const char* bytes = nullptr;
+    unsigned long size = 0;
+    gp_file_get_data_and_size(file, &bytes, &size);
+    written = written && bench::writeAndFlush(name, bytes, size, picturePiece, bench::CopyFirst::no);
+    gp_file_unref(file);
+    return written;
+  }
+
+  bool waitForFile(CameraFilePath& found) {
     for (int waits = 0; waits < 200; ++waits) {
       CameraEventType type;
       void* data = nullptr;
       if (gp_camera_wait_for_event(camera_, 100, &type, &data, context_) != GP_OK) return false;
-      if (type == GP_EVENT_FILE_ADDED) {
-        const auto* path = static_cast<CameraFilePath*>(data);
-        CameraFile* file = nullptr;
-        gp_file_new(&file);
-        bool written = gp_camera_file_get(camera_, path->folder, path->name, GP_FILE_TYPE_NORMAL, file, context_) == GP_OK;
-        const char* bytes = nullptr;
-        unsigned long size = 0;
-        gp_file_get_data_and_size(file, &bytes, &size);
-        written = written && bench::writeAndFlush(name, bytes, size, picturePiece, bench::CopyFirst::no);
-        gp_file_unref(file);
-        std::free(data);
-        return written;
-      }
+      const bool added = type == GP_EVENT_FILE_ADDED;
+      if (added) found = *static_cast<CameraFilePath*>(data);
       std::free(data);
+      if (added) return true;
     }
     return false;
+  }
+
+  // Waits for the body's new file and moves it into a file with one gp_camera_file_get; the
+  // file on the card is deleted after, untimed.
+  bool movieToFile(benchmark::State& state, const char* name) {
+    CameraFilePath path{};
+    if (!waitForFile(path)) return false;
+    state.ResumeTiming();
+    CameraFile* file = nullptr;
+    gp_file_new(&file);
+    bool written = gp_camera_file_get(camera_, path.folder, path.name, GP_FILE_TYPE_NORMAL, file, context_) == GP_OK;
+    const char* bytes = nullptr;
+    unsigned long size = 0;
+    gp_file_get_data_and_size(file, &bytes, &size);
+    written = written && bench::writeAndFlush(name, bytes, size, moviePiece, bench::CopyFirst::no);
+    gp_file_unref(file);
+    state.PauseTiming();
+    gp_camera_file_delete(camera_, path.folder, path.name, context_);
+    return written;
   }
 
   bool previewFrame() {
@@ -221,10 +266,73 @@ void BM_PlainLiveView(benchmark::State& state) {
                                              benchmark::Counter::kIsRate);
 }
 
+// The movie's item as the program's movie stop finds it (untimed), then its transfer into
+// MovieData001.mov (timed), then its removal from the card (untimed).
+void BM_ProgramMovieToFile(benchmark::State& state) {
+  NikonCamera* camera = useProgram();
+  if (camera == nullptr) {
+    state.SkipWithError("the program found no body");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    putMovieOnCard(*setup().body);
+    // The module announces the file; its add-child event opens the item.
+    RefObj* item = nullptr;
+    for (int polls = 0; polls < 5000 && item == nullptr; ++polls) {
+      pollAsync(camera->moduleRecord->object);
+      item = camera->sourceRecord->childCount > 0 ? camera->sourceRecord->children[0] : nullptr;
+      if (item == nullptr) Sleep(1);
+    }
+    const std::uint32_t itemId = item != nullptr ? item->id : 0;
+    RefObj* movie = nullptr;
+    if (item != nullptr && (findChild(item, 4) != nullptr || openChild(item, 4))) movie = findChild(item, 4);
+    if (movie == nullptr) {
+      state.SkipWithError("no movie object");
+      break;
+    }
+    state.ResumeTiming();
+    const bool transferred = saveMovieData(movie, capMovieData) == 1;
+    state.PauseTiming();
+    startProcessAndWait(findChild(camera->sourceRecord, itemId), kNkMAIDCapability_Remove);
+    closeChild(findChild(camera->sourceRecord, itemId), 4);
+    closeChild(camera->sourceRecord, itemId);
+    fs::remove("MovieData001.mov");
+    if (!transferred) {
+      state.SkipWithError("transfer failed");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movieBytes));
+}
+
+void BM_PlainMovieToFile(benchmark::State& state) {
+  PlainClient* plain = usePlain();
+  if (plain == nullptr) {
+    state.SkipWithError("the plain client could not connect");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    putMovieOnCard(*setup().body);
+    const bool written = plain->movieToFile(state, "reference.mov");
+    fs::remove("reference.mov");
+    if (!written) {
+      state.SkipWithError("reference movie failed");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movieBytes));
+}
+
 BENCHMARK(BM_ProgramShotToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainShotToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProgramLiveView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainLiveView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgramMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -242,6 +350,7 @@ int main(int argc, char** argv) {
   const bool complete = bench::runAndPrintRatios({
       {"BM_ProgramShotToFile", "BM_PlainShotToFile", bench::Goal::AtMost, 1.1},
       {"BM_ProgramLiveView", "BM_PlainLiveView", bench::Goal::AtLeast, 0.9},
+      {"BM_ProgramMovieToFile", "BM_PlainMovieToFile", bench::Goal::AtLeast, 0.9},
   });
   s.camera.reset();
   s.plain.close();
