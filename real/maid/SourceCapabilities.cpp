@@ -40,6 +40,8 @@ Module::Answer failWith(Body& body, int gphotoResult, const char* doing) {
 Module::Answer setChoice(Body& body, const char* widget, const WidgetValue& read, std::size_t position) {
   if (position >= read.choices.size()) return failWith(resultValueOutOfBounds);
   const std::string& wanted = read.choices[position];
+  // Already so: nothing to send (the save media is set before every shot).
+  if (read.text == wanted) return failWith(resultNoError);
   if (const int written = body.check(body.session().writeText(widget, wanted), "Changing a setting"); written < GP_OK) {
     return failWith(maidResult(written));
   }
