@@ -41,7 +41,8 @@ bool near(QRgb actual, QRgb expected, int tolerance) {
          std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
 }
 
-class LiveViewFocusFrame : public ProgramTest, public ::testing::WithParamInterface<FocusCase> {
+// Frames of any size put where the camera leaves its frame, shown by the window's own pass step.
+class LiveViewFrames : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
@@ -59,11 +60,9 @@ class LiveViewFocusFrame : public ProgramTest, public ::testing::WithParamInterf
     ProgramTest::TearDown();
   }
 
-  // Shows a frame of the row's size, in one flat colour, through the window's own pass step,
-  // with the row's focus values as the camera reported them; returns the painted control.
-  QImage show(const FocusCase& row, std::int32_t inFocus) {
-    QImage picture(row.frame, QImage::Format_RGB32);
-    picture.fill(kBackground);
+  // Shows `picture` as a frame through the window's own pass step, with the row's focus values
+  // as the camera reported them; returns the painted control.
+  QImage show(const QImage& picture, const FocusCase& row, std::int32_t inFocus) {
     frame_ = encodePicture(picture, "JPG");
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame_.data());
     const auto size = static_cast<std::int32_t>(frame_.size());
@@ -90,10 +89,46 @@ class LiveViewFocusFrame : public ProgramTest, public ::testing::WithParamInterf
     Form1->showLiveViewFrame(cx, cy);
     return Form2->Image1->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
+  // The same for a frame of the row's size in one flat colour.
+  QImage show(const FocusCase& row, std::int32_t inFocus) {
+    QImage picture(row.frame, QImage::Format_RGB32);
+    picture.fill(kBackground);
+    return show(picture, row, inFocus);
+  }
 
  private:
   QByteArray frame_;
 };
+
+class LiveViewFocusFrame : public LiveViewFrames, public ::testing::WithParamInterface<FocusCase> {};
+
+// A frame decoded reduced shows the picture that the whole frame, decoded at full size and
+// thinned out to the control, showed: only the finer downscaling differs.
+TEST_F(LiveViewFrames, AReducedFrameShowsThePictureOfTheWholeFrame) {
+  QImage picture(1280, 720, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, ((x / 80 + y / 80) % 2 == 0) ? qRgb(x / 5, y / 3, 200) : qRgb(230, 255 - y / 3, x / 6));
+  // Before the camera reports its coordinate system no focus frame is drawn.
+  const FocusCase plain{"plain", Brand::canon, picture.size(), {640, 360}, {0, 0}, {}, {}};
+  const QImage shown = show(picture, plain, 0);
+  ASSERT_EQ(Form2->Image1->Bitmap->Width(), 640);
+  QImage whole;
+  ASSERT_TRUE(whole.loadFromData(encodePicture(picture, "JPG")));
+  const QImage thinned = whole.scaled(640, 360).convertToFormat(QImage::Format_RGB32);
+  double difference = 0;
+  int far = 0;  // pixels off by more than a JPEG's and a downscaling's usual error
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const QRgb a = shown.pixel(x, y), b = thinned.pixel(x, y);
+      difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      if (!near(a, b, 24)) ++far;
+    }
+  EXPECT_LT(difference / (640 * 360 * 3), 3.0) << "mean difference per channel";
+  // Only along the squares' edges, about one pixel in thirty; a picture a pixel off would double that.
+  EXPECT_LT(far, 640 * 360 / 20) << far << " pixels far off";
+  EXPECT_GT(difference, 0) << "decoded reduced, not thinned out";
+}
 
 // Every pixel of the rectangle's outline that falls on the control shows the stroke colour, and
 // no other pixel does; a frame shown larger than it is decoded may show a side one pixel wider.
