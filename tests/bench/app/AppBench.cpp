@@ -315,9 +315,10 @@ int main(int argc, char** argv) {
       {
           {"BM_CanonLiveView:pass", "BM_CanonLiveView:decode", bench::Goal::AtMost, 0.8},
           {"BM_NikonLiveView:pass", "BM_NikonLiveView:decode", bench::Goal::AtMost, 1.0},
-          // What the pass costs beyond its decode.
-          {"BM_CanonLiveView:pass", "BM_CanonLiveView:chosen", bench::Goal::AtMost, 1.5},
-          {"BM_NikonLiveView:pass", "BM_NikonLiveView:chosen", bench::Goal::AtMost, 1.5},
+          // What the pass costs beyond its own decode (the frame's copy and checks, the focus frame,
+          // the repaint): at most 0.6 of that decode, the earlier 1.25 of an accurate decode.
+          {"BM_CanonLiveView:pass", "BM_CanonLiveView:chosen", bench::Goal::AtMost, 1.6},
+          {"BM_NikonLiveView:pass", "BM_NikonLiveView:chosen", bench::Goal::AtMost, 1.6},
           {"BM_PictureDisplay:show", "BM_PictureDisplay:reduced", bench::Goal::AtMost, 1.1},
           {"BM_PictureDisplay:show", "BM_PictureDisplay:full", bench::Goal::AtMost, 1.0},
       },
