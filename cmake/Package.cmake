@@ -16,7 +16,7 @@ install(TARGETS vendrasko EDSDK Type0021 vendrasko_win32
   LIBRARY DESTINATION ${program_dir} NAMELINK_SKIP)
 install(TARGETS vendrasko-find-cameras RUNTIME DESTINATION ${program_dir})
 # The real Nikon module: the launcher links it into the user's folder when it chooses it.
-install(TARGETS NikonGphoto2 LIBRARY DESTINATION ${program_dir}/real)
+install(TARGETS VendraskoNikon LIBRARY DESTINATION ${program_dir}/real)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/choose-cameras.sh DESTINATION ${program_dir})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/vendrasko.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME vendrasko)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vendrasko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

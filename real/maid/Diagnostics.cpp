@@ -6,7 +6,7 @@
 namespace vnikon {
 
 void diagnose(const char* format, ...) {
-  std::fputs("NikonGphoto2: ", stderr);
+  std::fputs("VendraskoNikon: ", stderr);
   va_list arguments;
   va_start(arguments, format);
   std::vfprintf(stderr, format, arguments);

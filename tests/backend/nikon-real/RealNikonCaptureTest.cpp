@@ -62,7 +62,7 @@ TEST_P(RealNikonCaptureTest, EveryPictureOfTheShotArrivesWholeExactlyOnce) {
   captureStdout([&] { shot.toFile ? camera->captureToFile() : camera->captureToMemory(); });
   EXPECT_EQ(camera->captureSucceeded, 1);
   std::vector<std::string> files = filesIn(".");
-  std::erase(files, "NikonGphoto2.md3");
+  std::erase(files, "VendraskoNikon.md3");
   EXPECT_THAT(files, ElementsAreArray(shot.files));
   for (const std::string& file : files) {
     const std::string bytes = readFile(file);

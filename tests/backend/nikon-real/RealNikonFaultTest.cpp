@@ -33,7 +33,7 @@ class RealNikonFaultTest : public RealNikonTest {
   std::vector<int> copiesOfEachMadeFile() const {
     std::vector<std::string> pcFiles;
     for (const std::string& name : filesIn(".")) {
-      if (name != "NikonGphoto2.md3") pcFiles.push_back(readFile(name));
+      if (name != "VendraskoNikon.md3") pcFiles.push_back(readFile(name));
     }
     const std::vector<ptpsim::StoredObject> held = body->objects();
     std::vector<int> copies;

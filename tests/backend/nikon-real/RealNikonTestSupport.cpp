@@ -53,7 +53,7 @@ void RealNikonTest::SetUp() {
   testBody.emplace(ptpsim::Model::nikon);
   body = &testBody->body();
   setenv("VENDRASKO_NIKON_PORT", body->portPath().c_str(), 1);
-  std::filesystem::create_symlink(REAL_MAID_MODULE_PATH, "NikonGphoto2.md3");
+  std::filesystem::create_symlink(REAL_MAID_MODULE_PATH, "VendraskoNikon.md3");
 }
 
 void RealNikonTest::TearDown() {

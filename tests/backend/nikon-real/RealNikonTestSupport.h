@@ -1,5 +1,5 @@
 // What the tests of the Nikon back end on a real-body module share: a fresh current directory
-// holding NikonGphoto2.md3 as the program finds it, a simulated PTP/IP Nikon body on 127.0.0.1
+// holding VendraskoNikon.md3 as the program finds it, a simulated PTP/IP Nikon body on 127.0.0.1
 // (pacing off, HOME at a scratch folder) named to the module by VENDRASKO_NIKON_PORT, and the
 // program's run with its recorded debug output.
 #pragma once

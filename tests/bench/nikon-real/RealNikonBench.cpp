@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
   s.directory.emplace("nikon-real-bench");
   s.body.emplace(ptpsim::Model::nikon);
   setenv("VENDRASKO_NIKON_PORT", s.body->portPath().c_str(), 1);
-  fs::create_symlink(REAL_MAID_MODULE_PATH, "NikonGphoto2.md3");
+  fs::create_symlink(REAL_MAID_MODULE_PATH, "VendraskoNikon.md3");
   win32::setDebugSink([](const char*) {});
   const bool complete = bench::runAndPrintRatios({
       {"BM_ProgramShotToFile", "BM_PlainShotToFile", bench::Goal::AtMost, 1.1},
