@@ -75,11 +75,11 @@ std::int32_t Module::itemCapability(const Call& call, Object& object) {
   }
   if (call.param != kNkMAIDCapability_Remove) return resultNotSupported;
   const std::uint32_t itemId = object.id;
-  return onBody(call, object, [itemId](Body& body) -> Answer {
+  return onBody(call, object, [this, itemId](Body& body) -> Answer {
     const int removed = body.removeFile(itemId);
     if (removed < GP_OK) return answerWith(maidResult(removed));
-    return [itemId](const Call&, Object& item) {
-      item.source->items.erase(std::remove_if(item.source->items.begin(), item.source->items.end(), [itemId](const NewFile& file) { return file.itemId == itemId; }), item.source->items.end());
+    return [this, itemId](const Call&, Object& item) {
+      forgetItem(*item.source, itemId);
       return resultNoError;
     };
   });
