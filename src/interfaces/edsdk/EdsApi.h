@@ -201,7 +201,7 @@ EdsError EDSAPI EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent eve
 // stays where it is: inside the EdsDownload call it reports on.
 // The program calls it on its one UI thread from the moment its session opens until it
 // terminates the library: at every turn of its message pump (every message-pumping wait, every
-// turn of the live view loop) and, while nothing else happens, about every 10 ms.
+// turn of the live view loop) and, while nothing else happens, about every 12 ms.
 // On Windows the library delivers its events through the UI thread's messages instead, and
 // this call has nothing to hand over.
 EdsError EDSAPI EdsGetEvent();
