@@ -1,0 +1,191 @@
+#include "Body.h"
+
+#include <clocale>
+#include <cstdio>
+#include <future>
+
+#include "Discovery.h"
+
+namespace realeds {
+namespace {
+
+// How often the worker asks an idle body for its events. Each round is one short exchange with
+// the body (libgphoto2 sends the EOS keep-alive and event-list requests).
+constexpr auto kEventPollPeriod = std::chrono::milliseconds(20);
+// Events taken from libgphoto2 in one round at most, so that queued work is not held back.
+constexpr int kEventsPerRound = 16;
+
+}  // namespace
+
+bool meansDisconnected(int result) {
+  switch (result) {
+    case GP_ERROR_IO:
+    case GP_ERROR_IO_READ:
+    case GP_ERROR_IO_WRITE:
+    case GP_ERROR_IO_INIT:
+    case GP_ERROR_IO_USB_FIND:
+    case GP_ERROR_IO_USB_CLAIM:
+    case GP_ERROR_MODEL_NOT_FOUND:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Body::Body(std::string port, std::string model)
+    : portPath(std::move(port)), model(std::move(model)), worker([this] { work(); }) {}
+
+Body::~Body() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  wake.notify_all();
+  worker.join();
+}
+
+int Body::call(const Job& job) { return start(job).get(); }
+
+std::future<int> Body::start(Job job) {
+  auto task = std::make_shared<std::packaged_task<int()>>([this, job = std::move(job)] {
+    if (isGone) return static_cast<int>(GP_ERROR_IO_USB_FIND);
+    if (!connected) {
+      const int result = connect();
+      if (result < GP_OK) return result;
+    }
+    const int result = job(camera, context);
+    noteResult(result);
+    return result;
+  });
+  std::future<int> answer = task->get_future();
+  {
+    std::lock_guard lock(mutex);
+    if (stopping || isGone) {
+      std::promise<int> refused;
+      refused.set_value(GP_ERROR_IO_USB_FIND);
+      return refused.get_future();
+    }
+    jobs.emplace_back([task] { (*task)(); });
+  }
+  wake.notify_all();
+  return answer;
+}
+
+void Body::watchEvents(FileAdded onFile) {
+  {
+    std::lock_guard lock(mutex);
+    fileAdded = std::move(onFile);
+  }
+  wake.notify_all();
+}
+
+void Body::noteResult(int result) {
+  if (meansDisconnected(result)) isGone = true;
+}
+
+void Body::work() {
+  // libgphoto2's texts (the values of its settings) are read and written untranslated,
+  // whatever language the program runs in: gettext follows this thread's own locale.
+  locale_t untranslated = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (untranslated != nullptr) uselocale(untranslated);
+  context = gp_context_new();
+
+  std::unique_lock lock(mutex);
+  while (true) {
+    if (jobs.empty() && !stopping) {
+      if (fileAdded && connected && !isGone) {
+        wake.wait_for(lock, kEventPollPeriod);
+      } else {
+        wake.wait(lock);
+      }
+    }
+    if (!jobs.empty()) {
+      std::function<void()> job = std::move(jobs.front());
+      jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+      continue;
+    }
+    if (stopping) break;
+    if (fileAdded && connected && !isGone) {
+      lock.unlock();
+      pollEvents();
+      lock.lock();
+    }
+  }
+  lock.unlock();
+
+  if (camera != nullptr) {
+    if (connected && !isGone) gp_camera_exit(camera, context);
+    gp_camera_unref(camera);
+  }
+  gp_context_unref(context);
+  if (untranslated != nullptr) {
+    uselocale(LC_GLOBAL_LOCALE);
+    freelocale(untranslated);
+  }
+}
+
+int Body::connect() {
+  if (camera == nullptr) {
+    const int made = newCamera(portPath, model, &camera);
+    if (made < GP_OK) {
+      isGone = true;
+      return made;
+    }
+  }
+  const int result = gp_camera_init(camera, context);
+  if (result == GP_ERROR_IO_USB_CLAIM && !claimReported) {
+    // Said once, in plain words: the program itself can only see that the camera is missing.
+    claimReported = true;
+    std::fprintf(stderr,
+                 "The Canon camera at %s is in use by another program (Could not claim the USB device). "
+                 "Close that program, then start this one again.\n",
+                 portPath.c_str());
+  }
+  if (result < GP_OK) {
+    isGone = true;
+    return result;
+  }
+  connected = true;
+  return GP_OK;
+}
+
+void Body::pollEvents() {
+  FileAdded onFile;
+  {
+    std::lock_guard lock(mutex);
+    onFile = fileAdded;
+  }
+  for (int round = 0; round < kEventsPerRound && !isGone; ++round) {
+    CameraEventType type = GP_EVENT_UNKNOWN;
+    void* data = nullptr;
+    const int result = gp_camera_wait_for_event(camera, 0, &type, &data, context);
+    noteResult(result);
+    if (result < GP_OK) {
+      std::free(data);
+      return;
+    }
+    if (type == GP_EVENT_FILE_ADDED && data != nullptr) {
+      const auto* path = static_cast<CameraFilePath*>(data);
+      BodyFile file{path->folder, path->name, 0};
+      CameraFileInfo info = {};
+      if (gp_camera_file_get_info(camera, path->folder, path->name, &info, context) == GP_OK &&
+          (info.file.fields & GP_FILE_INFO_SIZE) != 0) {
+        file.size = info.file.size;
+      }
+      onFile(file);
+    }
+    std::free(data);
+    if (type == GP_EVENT_TIMEOUT) return;
+    bool workWaiting = false;
+    {
+      std::lock_guard lock(mutex);
+      workWaiting = !jobs.empty() || stopping;
+    }
+    if (workWaiting) return;
+  }
+}
+
+}  // namespace realeds

@@ -1,0 +1,208 @@
+#include "Properties.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "Codes.h"
+#include "Widgets.h"
+
+namespace realeds {
+namespace {
+
+struct Route {
+  EdsPropertyID id;
+  const char* setting;
+  const CodeTable* codes;
+  bool writable;
+};
+
+// The live-view AF mode has no libgphoto2 setting for EOS bodies (its property is not among the
+// ones libgphoto2 decodes), so the property is unavailable here.
+constexpr Route kRoutes[] = {
+    {kEdsPropIsoSpeed, "iso", &kIsoCodes, true},
+    {kEdsPropWhiteBalance, "whitebalance", &kWhiteBalanceCodes, true},
+    {kEdsPropImageQuality, "imageformat", &kImageQualityCodes, true},
+    {kEdsPropEvfOutputDevice, "output", &kOutputDeviceCodes, true},
+    {kEdsPropRecord, "movierecordtarget", &kRecordCodes, true},
+    {kEdsPropBatteryLevel, "batterylevel", &kBatteryCodes, false},
+};
+
+const Route* routeOf(EdsPropertyID id) {
+  for (const Route& route : kRoutes)
+    if (route.id == id) return &route;
+  return nullptr;
+}
+
+// libgphoto2's capture-target choices, by position: the body's memory, then its card.
+constexpr int kCaptureTargetCard = 1;
+
+EdsError sessionCheck(CameraObject& camera) {
+  if (!camera.sessionOpen) return kEdsErrSessionNotOpen;
+  if (camera.body->gone()) return kEdsErrDeviceNotFound;
+  return kEdsOk;
+}
+
+// "eosversion=..,size=WxH,size2=..,points={{x,y,w,h},..},select={i,..},unknown={..}": the point
+// rectangles are centred on the sensor's middle in a WxH system. Which points are in focus is not
+// in the text; the selected points are taken as the ones the body focused on (not clear if real
+// bodies select the in-focus points, or the points the user picked).
+bool parseFocusInfo(const std::string& text, EdsFocusInfo& info) {
+  info = {};
+  unsigned width = 0;
+  unsigned height = 0;
+  const std::size_t sizeAt = text.find("size=");
+  if (sizeAt == std::string::npos || std::sscanf(text.c_str() + sizeAt, "size=%ux%u", &width, &height) != 2) return false;
+  info.imageArea = {0, 0, static_cast<EdsInt32>(width), static_cast<EdsInt32>(height)};
+  const std::size_t pointsAt = text.find("points={");
+  const std::size_t selectAt = text.find("select={");
+  if (pointsAt == std::string::npos || selectAt == std::string::npos) return false;
+  std::size_t at = pointsAt + 8;
+  std::uint32_t count = 0;
+  while (count < std::size(info.points) && at < selectAt && text[at] == '{') {
+    int x = 0, y = 0, w = 0, h = 0, used = 0;
+    if (std::sscanf(text.c_str() + at, "{%d,%d,%d,%d}%n", &x, &y, &w, &h, &used) != 4) break;
+    EdsFocusPoint& point = info.points[count++];
+    point.valid = 1;
+    point.rect = {static_cast<EdsInt32>(width / 2) + x - w / 2, static_cast<EdsInt32>(height / 2) + y - h / 2, w, h};
+    at += static_cast<std::size_t>(used);
+    if (at < selectAt && text[at] == ',') ++at;
+  }
+  info.pointCount = count;
+  at = selectAt + 8;
+  while (at < text.size() && text[at] != '}') {
+    unsigned index = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str() + at, "%u%n", &index, &used) != 1) break;
+    if (index < count) {
+      info.points[index].selected = 1;
+      info.points[index].focusState = 1;
+    }
+    at += static_cast<std::size_t>(used);
+    if (at < text.size() && text[at] == ',') ++at;
+  }
+  return true;
+}
+
+std::optional<std::string> nameOf(const CodeTable& table, EdsUInt32 value) {
+  for (const CodeText& row : table.rows)
+    if (row.code == value) return row.text;
+  if (!table.codeIsEos) return std::nullopt;
+  char unknown[40];
+  std::snprintf(unknown, sizeof unknown, "Unknown value %04x", static_cast<unsigned>(value));
+  return unknown;
+}
+
+EdsError readCode(CameraObject& camera, const Route& route, EdsUInt32& value) {
+  Setting setting;
+  const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+    return readSetting(gp, context, route.setting, setting);
+  }));
+  if (result != kEdsOk) return result == kEdsErrInternal || result == kEdsErrUnimplemented ? kEdsErrPropertyUnavailable : result;
+  const std::optional<std::uint32_t> code = codeOf(*route.codes, setting.value);
+  if (!code) return kEdsErrPropertyUnavailable;
+  value = *code;
+  return kEdsOk;
+}
+
+}  // namespace
+
+bool readFocusInfo(Camera* camera, GPContext* context, EdsFocusInfo& info) {
+  Setting setting;
+  return readSetting(camera, context, "focusinfo", setting) == GP_OK && parseFocusInfo(setting.value, info);
+}
+
+EdsError propertySize(CameraObject& camera, EdsPropertyID id, EdsDataType& type, EdsUInt32& size) {
+  if (const EdsError check = sessionCheck(camera); check != kEdsOk) return check;
+  if (id == kEdsPropFocusInfo) {
+    type = kEdsDataTypeFocusInfo;
+    size = sizeof(EdsFocusInfo);
+    return kEdsOk;
+  }
+  if (routeOf(id) == nullptr && id != kEdsPropSaveTo) return kEdsErrPropertyUnavailable;
+  type = kEdsDataTypeUInt32;
+  size = sizeof(EdsUInt32);
+  return kEdsOk;
+}
+
+EdsError readProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, EdsVoid* data) {
+  if (const EdsError check = sessionCheck(camera); check != kEdsOk) return check;
+  if (id == kEdsPropFocusInfo) {
+    if (size != sizeof(EdsFocusInfo)) return kEdsErrWrongPropertySize;
+    EdsFocusInfo info = {};
+    bool found = false;
+    const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+      found = readFocusInfo(gp, context, info);
+      return GP_OK;
+    }));
+    if (result != kEdsOk) return result;
+    if (!found) return kEdsErrPropertyUnavailable;
+    std::memcpy(data, &info, sizeof info);
+    return kEdsOk;
+  }
+  EdsUInt32 value = 0;
+  if (id == kEdsPropSaveTo) {
+    value = camera.saveTo;
+  } else {
+    const Route* route = routeOf(id);
+    if (route == nullptr) return kEdsErrPropertyUnavailable;
+    if (size != sizeof value) return kEdsErrWrongPropertySize;
+    if (const EdsError result = readCode(camera, *route, value); result != kEdsOk) return result;
+  }
+  if (size != sizeof value) return kEdsErrWrongPropertySize;
+  std::memcpy(data, &value, sizeof value);
+  return kEdsOk;
+}
+
+EdsError writeProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, const EdsVoid* data) {
+  if (const EdsError check = sessionCheck(camera); check != kEdsOk) return check;
+  if (size != sizeof(EdsUInt32)) return routeOf(id) != nullptr || id == kEdsPropSaveTo ? kEdsErrWrongPropertySize : kEdsErrPropertyUnavailable;
+  EdsUInt32 value = 0;
+  std::memcpy(&value, data, sizeof value);
+  if (id == kEdsPropSaveTo) {
+    // Pictures for the PC are taken onto the card and read from there: libgphoto2 hands over a
+    // picture taken into the body's memory only whole, under a name of its own, and has the
+    // body drop its copy before the PC's is safe. The card's copy of a picture for the PC goes
+    // once the program says its copy is complete.
+    if (value < kEdsSaveToCamera || value > 3) return kEdsErrInvalidParameter;
+    const EdsError result = resultOf(camera.body->call([](Camera* gp, GPContext* context) {
+      return writeChoice(gp, context, "capturetarget", kCaptureTargetCard);
+    }));
+    if (result == kEdsOk) camera.saveTo = value;
+    return result;
+  }
+  const Route* route = routeOf(id);
+  if (route == nullptr) return kEdsErrPropertyUnavailable;
+  if (!route->writable) return kEdsErrInvalidParameter;
+  return resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+    Setting setting;
+    const int read = readSetting(gp, context, route->setting, setting);
+    if (read < GP_OK) return read;
+    std::optional<std::string> text = textOf(*route->codes, value, setting.choices);
+    // A setting without a list takes any value libgphoto2 can name.
+    if (!text && setting.choices.empty()) text = nameOf(*route->codes, value);
+    if (!text) return static_cast<int>(GP_ERROR_BAD_PARAMETERS);
+    return writeSetting(gp, context, route->setting, *text);
+  }));
+}
+
+EdsError describeProperty(CameraObject& camera, EdsPropertyID id, EdsPropertyDesc& desc) {
+  if (const EdsError check = sessionCheck(camera); check != kEdsOk) return check;
+  const Route* route = routeOf(id);
+  if (route == nullptr) return kEdsErrPropertyUnavailable;
+  Setting setting;
+  const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+    return readSetting(gp, context, route->setting, setting);
+  }));
+  if (result != kEdsOk) return result == kEdsErrInternal || result == kEdsErrUnimplemented ? kEdsErrPropertyUnavailable : result;
+  desc = {};
+  for (const std::string& choice : setting.choices) {
+    if (desc.numElements == static_cast<EdsInt32>(std::size(desc.values))) break;
+    if (const std::optional<std::uint32_t> code = codeOf(*route->codes, choice))
+      desc.values[desc.numElements++] = static_cast<EdsInt32>(*code);
+  }
+  return kEdsOk;
+}
+
+}  // namespace realeds
