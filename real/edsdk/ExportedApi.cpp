@@ -17,9 +17,6 @@
 
 using namespace realeds;
 
-// Until the interface header declares it: the polling call that delivers the library's events.
-extern "C" EdsError EDSAPI EdsGetEvent();
-
 #define EDS_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
