@@ -34,6 +34,7 @@ std::uint32_t ObjectStore::addFile(StoredObject object) {
 
 void ObjectStore::put(StoredObject object) {
   object.sequence = nextSequence_++;
+  if (!object.folder()) history_.push_back(object);
   objects_[object.handle] = std::move(object);
 }
 

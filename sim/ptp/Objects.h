@@ -51,6 +51,8 @@ class ObjectStore {
   std::vector<std::uint32_t> remove(std::uint32_t handle);
   void clear();
   std::vector<StoredObject> all() const;
+  // Every file ever put here, in order, removed ones included: what the body made.
+  const std::vector<StoredObject>& history() const { return history_; }
 
   // GetObjectHandles: `storageId` kAllStorages for every storage, `format` 0 for any,
   // `parent` 0 for every object of the storage, kRootParent for its root only.
@@ -64,6 +66,7 @@ class ObjectStore {
  private:
   std::vector<Storage> storages_;
   std::map<std::uint32_t, StoredObject> objects_;
+  std::vector<StoredObject> history_;
   std::uint32_t nextHandle_ = 1;
   std::uint64_t nextSequence_ = 1;
 };

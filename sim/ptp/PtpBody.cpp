@@ -107,12 +107,9 @@ std::vector<StoredObject> PtpBody::objects() const {
   return core_->objects().all();
 }
 
-std::optional<StoredObject> PtpBody::newestFile() const {
-  std::optional<StoredObject> newest;
-  for (StoredObject& object : objects()) {
-    if (!object.folder() && (!newest || object.sequence > newest->sequence)) newest = std::move(object);
-  }
-  return newest;
+std::vector<StoredObject> PtpBody::madeFiles() const {
+  std::lock_guard lock(core_->mutex());
+  return core_->objects().history();
 }
 
 }  // namespace ptpsim

@@ -70,8 +70,9 @@ class PtpBody {
   void clearOperations();
   // What the body holds now: folders and files on its storages and in its memory.
   std::vector<StoredObject> objects() const;
-  // The newest file (the highest handle that is no folder), if any.
-  std::optional<StoredObject> newestFile() const;
+  // Every file the body made or was given, in order, those deleted or fetched from memory
+  // included.
+  std::vector<StoredObject> madeFiles() const;
 
   // Runs `work` on the core under its lock: for a personality's own controls.
   template <typename Work>

@@ -26,6 +26,16 @@ constexpr std::size_t kDataPieceSize = 256 * 1024;
 // The rate a paced body sends object data at, about that of a camera on Wi-Fi or USB 2.
 constexpr double kPacedBytesPerSecond = 12.0 * 1024 * 1024;
 
+// A socket never takes one of the standard descriptors: libgphoto2 2.5.30 closes descriptor 0
+// when a PTP/IP camera exits (its unused third socket is left at 0), which would silently close
+// a body that happened to get it.
+int awayFromStandardDescriptors(int fd) {
+  if (fd < 0 || fd > 2) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return moved;
+}
+
 void makeNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -81,7 +91,7 @@ class Server::Connection {
 };
 
 Server::Server(Core& core, std::uint16_t port) : core_(core) {
-  listenSocket_ = socket(AF_INET, SOCK_STREAM, 0);
+  listenSocket_ = awayFromStandardDescriptors(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (listenSocket_ < 0) throw std::runtime_error("socket failed");
   const int on = 1;
   setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -113,7 +123,7 @@ void Server::attach() { attached_ = true; }
 void Server::run() {
   while (!stop_) {
     if (!waitFor(listenSocket_, POLLIN, 50)) continue;
-    const int client = accept(listenSocket_, nullptr, nullptr);
+    const int client = awayFromStandardDescriptors(accept4(listenSocket_, nullptr, nullptr, SOCK_CLOEXEC));
     if (client < 0) continue;
     if (!attached_) {
       close(client);  // nobody there
@@ -234,7 +244,7 @@ bool Server::Connection::handshake() {
   while (event_ < 0) {
     if (server_.stopping() || millisSince(start) > kHandshakeMillis) return false;
     if (!waitFor(server_.listenSocket_, POLLIN, kSliceMillis)) continue;
-    event_ = accept(server_.listenSocket_, nullptr, nullptr);
+    event_ = awayFromStandardDescriptors(accept4(server_.listenSocket_, nullptr, nullptr, SOCK_CLOEXEC));
   }
   makeNonBlocking(event_);
   auto eventPacket = nextEventPacket();
