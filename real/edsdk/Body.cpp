@@ -1,6 +1,10 @@
 #include "Body.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <future>
 
@@ -84,6 +88,12 @@ void Body::noteResult(int result) {
 }
 
 void Body::work() {
+  // A body that went away mid-write must fail the write, not end the program: libgphoto2 writes
+  // to network bodies without asking the system to spare it the broken-pipe signal.
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
   // libgphoto2's texts (the values of its settings) are read and written untranslated,
   // whatever language the program runs in: gettext follows this thread's own locale.
   locale_t untranslated = newlocale(LC_ALL_MASK, "C", nullptr);
@@ -116,14 +126,24 @@ void Body::work() {
   }
   lock.unlock();
 
-  if (camera != nullptr) {
-    if (connected && !isGone) gp_camera_exit(camera, context);
-    gp_camera_unref(camera);
-  }
+  if (camera != nullptr) releaseCameraKeepingStandardInput();
   gp_context_unref(context);
   if (untranslated != nullptr) {
     uselocale(LC_GLOBAL_LOCALE);
     freelocale(untranslated);
+  }
+}
+
+void Body::releaseCameraKeepingStandardInput() {
+  // libgphoto2 2.5.30 closes descriptor 0 when a network camera exits (a socket it never opened
+  // is left at 0): the program's standard input, or whatever file took that number, would go.
+  const int saved = ::dup(0);
+  if (connected) gp_camera_exit(camera, context);
+  gp_camera_unref(camera);
+  camera = nullptr;
+  if (saved >= 0) {
+    if (::fcntl(0, F_GETFD) == -1) ::dup2(saved, 0);
+    ::close(saved);
   }
 }
 

@@ -56,6 +56,7 @@ class Body : public std::enable_shared_from_this<Body> {
  private:
   void work();
   int connect();
+  void releaseCameraKeepingStandardInput();
   void pollEvents();
   void noteResult(int result);
 

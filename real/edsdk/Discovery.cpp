@@ -7,9 +7,6 @@
 namespace realeds {
 namespace {
 
-// The model libgphoto2 lists for a PTP camera reached over the network.
-constexpr const char* kNetworkModel = "PTP/IP Camera";
-
 // Loading the drivers' abilities and the ports is slow (every driver is opened): once.
 struct Lists {
   CameraAbilitiesList* abilities = nullptr;

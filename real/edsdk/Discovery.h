@@ -9,6 +9,9 @@
 
 namespace realeds {
 
+// The model libgphoto2 lists for a PTP camera reached over the network.
+inline constexpr const char* kNetworkModel = "PTP/IP Camera";
+
 struct FoundBody {
   std::string port;   // libgphoto2's port path: "usb:001,007", "ptpip:127.0.0.1:15740:15740"
   std::string model;  // libgphoto2's model name for it

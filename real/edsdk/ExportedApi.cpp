@@ -84,8 +84,13 @@ EDS_EXPORT EdsError EDSAPI EdsGetCameraList(EdsCameraListRef* list) {
   REQUIRE_STARTED();
   if (list == nullptr) return kEdsErrInvalidPointer;
   auto made = std::make_unique<CameraListObject>();
-  for (const FoundBody& found : findBodies())
-    made->cameras.push_back(track(std::make_unique<CameraObject>(bodyFor(found))));
+  for (const FoundBody& found : findBodies()) {
+    std::shared_ptr<Body> body = bodyFor(found);
+    // A body named by its network port is listed only when it answers; USB detection already
+    // found the others.
+    if (found.model == kNetworkModel && body->call([](Camera*, GPContext*) { return GP_OK; }) < GP_OK) continue;
+    made->cameras.push_back(track(std::make_unique<CameraObject>(std::move(body))));
+  }
   *list = track(std::move(made));
   return kEdsOk;
 }
@@ -117,7 +122,7 @@ EDS_EXPORT EdsError EDSAPI EdsGetDeviceInfo(EdsCameraRef ref, EdsDeviceInfo* inf
   if (camera == nullptr) return kEdsErrInvalidHandle;
   std::string model = camera->body->listedModel();
   // A network body is known only by its port until it says its own model.
-  if (model.empty() || model == "PTP/IP Camera") {
+  if (model.empty() || model == kNetworkModel) {
     Setting setting;
     const EdsError result = resultOf(camera->body->call([&](Camera* gp, GPContext* context) {
       return readSetting(gp, context, "cameramodel", setting);

@@ -46,7 +46,8 @@ Reply CanonPersonality::releaseOn(const Request& request) {
   if (exposureDue_ || recording_) return Reply::error(rc::DeviceBusy);
   if (mode == kHalfway) {
     pressed_ = 1;
-    focusNow();
+    // The second parameter 1 presses without focusing.
+    if (request.param(1) == 0) focusNow();
     return Reply::ok();
   }
   pressed_ = 2;
