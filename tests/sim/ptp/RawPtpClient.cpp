@@ -140,10 +140,14 @@ std::optional<RawResult> RawPtpClient::transact(std::uint16_t code, const std::v
 
 bool RawPtpClient::closedByBody(int millis) {
   if (command_ < 0) return true;
+  // Whatever the body says last (an init failure) is read and passed over.
   pollfd entry{command_, POLLIN, 0};
-  if (poll(&entry, 1, millis) <= 0) return false;
-  std::uint8_t byte;
-  return recv(command_, &byte, 1, MSG_DONTWAIT) == 0;
+  while (poll(&entry, 1, millis) > 0) {
+    std::uint8_t buffer[4096];
+    const ssize_t got = recv(command_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got <= 0) return got == 0;
+  }
+  return false;
 }
 
 }  // namespace ptptest
