@@ -53,6 +53,12 @@ void CanonBodyFixture::setBodyValue(std::uint16_t code, std::int64_t value) {
   ASSERT_TRUE(body->body().setPropertyValue(code, ptpsim::PropValue{value}));
 }
 
+std::string CanonBodyFixture::bodyMade(const std::string& name) {
+  for (const ptpsim::StoredObject& file : body->body().madeFiles())
+    if (file.name == name && file.bytes) return std::string(file.bytes->begin(), file.bytes->end());
+  return {};
+}
+
 std::vector<std::string> CanonBodyFixture::bodyFiles() {
   std::vector<std::string> names;
   for (const ptpsim::StoredObject& object : body->body().objects())

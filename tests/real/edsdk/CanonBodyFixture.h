@@ -33,6 +33,8 @@ class CanonBodyFixture : public ::testing::Test {
   // The body's current value of an EOS property.
   std::int64_t bodyValue(std::uint16_t code);
   void setBodyValue(std::uint16_t code, std::int64_t value);
+  // The bytes of the file the body made under `name` (kept after it left the body).
+  std::string bodyMade(const std::string& name);
   // The files the body keeps (on the card or in its memory), by name.
   std::vector<std::string> bodyFiles();
   // The operation codes the body received, in order.

@@ -32,6 +32,7 @@ TEST_P(CanonGphotoShotTest, EveryFileOfTheShotLandsWholeAndLeavesTheCard) {
   EXPECT_EQ(filesIn(workDir), row.files);
   for (const std::string& name : row.files) {
     const std::string bytes = readFile(workDir / name);
+    EXPECT_EQ(bytes, bodyMade(name)) << name;
     const bool whole = name.ends_with(".JPG") ? isWholeJpeg(bytes) : bytes.compare(0, 6, "VDKRAW") == 0;
     EXPECT_TRUE(whole) << name;
   }
@@ -56,6 +57,7 @@ TEST_F(CanonGphotoCaptureTest, APictureIntoMemoryIsTheWholeJpegAndNoFile) {
   ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
   ASSERT_NE(deliveredPicture, nullptr);
   const std::string bytes(reinterpret_cast<const char*>(deliveredPicture), static_cast<std::size_t>(deliveredSize));
+  EXPECT_EQ(bytes, bodyMade("IMG_0001.JPG"));
   EXPECT_TRUE(isWholeJpeg(bytes));
   EXPECT_TRUE(filesIn(workDir).empty());
   EXPECT_TRUE(bodyFiles().empty());
@@ -91,6 +93,7 @@ TEST_F(CanonGphotoCaptureTest, AMovieIsRecordedOntoTheCardAndBroughtOver) {
   ASSERT_EQ(filesIn(workDir), std::vector<std::string>{"MVI_0001.MOV"});
   EXPECT_STREQ(savedFileNames[0], "MVI_0001.MOV");
   const std::string movie = readFile(workDir / "MVI_0001.MOV");
+  EXPECT_EQ(movie, bodyMade("MVI_0001.MOV"));
   EXPECT_NE(movie.find("moov"), std::string::npos);  // a QuickTime file
   // The movie leaves the card only once the PC has it.
   EXPECT_TRUE(bodyFiles().empty());

@@ -56,7 +56,7 @@ TEST_P(CanonGphotoFaultTest, TheShotFailsOrLandsAndOneWholeCopyStays) {
 
   // Nothing cut short under a final name; the picture whole where the row says.
   const std::vector<std::string> onPC = filesIn(workDir);
-  for (const std::string& name : onPC) EXPECT_TRUE(isWholeJpeg(readFile(workDir / name))) << name;
+  for (const std::string& name : onPC) EXPECT_EQ(readFile(workDir / name), bodyMade(name)) << name;
   EXPECT_EQ(onPC, row.onPC ? std::vector<std::string>{"IMG_0001.JPG"} : std::vector<std::string>{});
   body->body().attach();
   body->body().clearFaults();
