@@ -1,7 +1,10 @@
 # Installing the program on Linux, and its Debian package (CPack; scripts/package).
 #   bin/vendrasko                 the launcher: starts the program in the user's picture folder
 #   lib/vendrasko/                the program, the simulated Canon library and MAID module, and the
-#                                 Windows layer they share; each finds the others beside itself
+#                                 Windows layer they share; each finds the others beside itself;
+#                                 the launcher's camera search and choice
+#   lib/vendrasko/real/           the real-camera libraries on libgphoto2 (Canon libEDSDK.so, the
+#                                 Nikon module), chosen by the launcher
 #   share/applications, share/icons/hicolor/scalable/apps: the menu entry and its icon
 include(GNUInstallDirs)
 
@@ -11,6 +14,8 @@ set_target_properties(vendrasko EDSDK PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS vendrasko EDSDK Type0021 vendrasko_win32
   RUNTIME DESTINATION ${program_dir}
   LIBRARY DESTINATION ${program_dir} NAMELINK_SKIP)
+install(TARGETS vendrasko-find-cameras RUNTIME DESTINATION ${program_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/choose-cameras.sh DESTINATION ${program_dir})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/vendrasko.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME vendrasko)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vendrasko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vendrasko.svg
@@ -24,7 +29,7 @@ set(CPACK_PACKAGE_NAME vendrasko)
 set(CPACK_PACKAGE_VENDOR "Vendrasko")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Remote control for a Canon and a Nikon camera, with simulated cameras")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Vendrasko remote-controls one Canon and one Nikon camera: settings, pictures to the window or to files, live view and movies. This package brings simulated cameras of both brands, so the program can be tried without hardware.")
+  "Vendrasko remote-controls one Canon and one Nikon camera: settings, pictures to the window or to files, live view and movies. It drives Canon EOS and Nikon bodies on USB through libgphoto2, and brings simulated cameras of both brands, so the program can be tried without hardware.")
 set(CPACK_PACKAGE_CONTACT "Vendrasko developers <vendrasko@localhost>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -33,11 +38,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/platform/win32 ${CMAKE_BINARY_DIR}/sim/edsdk)
 # The simulated cameras open the movie libraries only when they write the first movie, so
 # dpkg-shlibdeps cannot see them: the packages of the major versions the build was made against.
-set(movie_packages "")
+set(package_depends "")
 foreach(library IN ITEMS avformat avcodec avutil)
   string(REGEX MATCH "^[0-9]+" major "${LIBAV_lib${library}_VERSION}")
-  list(APPEND movie_packages "lib${library}${major}")
+  list(APPEND package_depends "lib${library}${major}")
 endforeach()
-list(JOIN movie_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The real-camera libraries need libgphoto2 (dpkg-shlibdeps finds it too; the package says it
+# outright, as a build without that step still needs it).
+list(APPEND package_depends libgphoto2-6)
+list(JOIN package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-user-dirs)
 include(CPack)

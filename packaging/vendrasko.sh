@@ -1,11 +1,11 @@
 #!/bin/sh
 # Starts Vendrasko in the user's picture folder (a Vendrasko folder under the XDG pictures
 # directory, made if missing), where the pictures and movies it takes are written and where it
-# finds the installed simulated Nikon module.
+# finds the Nikon module chosen for it. Options (before any of the program's own): --simulated,
+# --real, --port-canon PORT, --port-nikon PORT (see choose-cameras.sh).
 set -eu
 
 program_dir=$(dirname "$(readlink -f "$0")")/../lib/vendrasko
-module=Type0021.md3
 
 # The XDG pictures directory: xdg-user-dir's answer, else the user-dirs.dirs entry, else
 # ~/Pictures. A directory set to the home folder itself counts as not set, as xdg-user-dir
@@ -36,16 +36,13 @@ work_dir=$(pictures_dir)/Vendrasko
 mkdir -p "$work_dir"
 cd "$work_dir"
 
-# The simulated Nikon module, as a link to the installed one. A link that no longer leads to a
-# module (the package was moved or reinstalled elsewhere) is made anew; anything else under that
-# name is the user's own and stays as it is.
-if [ ! -e "$module" ]; then
-  if [ -L "$module" ]; then
-    case $(readlink "$module") in
-      */lib/vendrasko/"$module") rm -f "$module" ;;
-    esac
-  fi
-  [ -L "$module" ] || ln -s "$(readlink -f "$program_dir/$module")" "$module"
-fi
+# The real-camera libraries where libgphoto2 finds a body of their brand (or a port is named),
+# else the simulated ones; the Nikon module as a link in the picture folder.
+find_cameras=$program_dir/vendrasko-find-cameras
+real_canon_dir=$program_dir/real
+sim_module=$program_dir/Type0021.md3
+real_module=$program_dir/real/NikonGphoto2.md3
+own_links='*/lib/vendrasko/*.md3'
+. "$program_dir/choose-cameras.sh"
 
 exec "$program_dir/vendrasko" "$@"

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "Discovery.h"
+#include "common/BodyAccess.h"
 
 namespace realeds {
 namespace {
@@ -159,10 +160,15 @@ int Body::connect() {
   if (result == GP_ERROR_IO_USB_CLAIM && !claimReported) {
     // Said once, in plain words: the program itself can only see that the camera is missing.
     claimReported = true;
-    std::fprintf(stderr,
-                 "The Canon camera at %s is in use by another program (Could not claim the USB device). "
-                 "Close that program, then start this one again.\n",
-                 portPath.c_str());
+    const std::string holder = vendrasko::real::whatBlocksBody(vendrasko::real::systemRoots(), model, portPath);
+    if (!holder.empty()) {
+      std::fprintf(stderr, "%s\n", holder.c_str());
+    } else {
+      std::fprintf(stderr,
+                   "The %s (%s) cannot be used: another program holds it (Could not claim the USB device); "
+                   "quit that program, then start again.\n",
+                   model.c_str(), portPath.c_str());
+    }
   }
   if (result < GP_OK) {
     isGone = true;

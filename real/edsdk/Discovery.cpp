@@ -1,5 +1,7 @@
 #include "Discovery.h"
 
+#include "common/SupportedBodies.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -46,11 +48,12 @@ std::vector<FoundBody> findBodies() {
       const char* port = nullptr;
       gp_list_get_name(detected, i, &model);
       gp_list_get_value(detected, i, &port);
-      // Only Canon's bodies are ours; the Nikon ones belong to the MAID module.
-      if (model != nullptr && port != nullptr && std::strncmp(model, "Canon", 5) == 0 &&
-          std::strncmp(port, "usb:", 4) == 0) {
-        found.push_back({port, model});
-      }
+      if (model == nullptr || port == nullptr || std::strncmp(port, "usb:", 4) != 0) continue;
+      // Only the Canon bodies this library drives are ours; the Nikon ones belong to the module.
+      const int index = gp_abilities_list_lookup_model(shared.abilities, model);
+      CameraAbilities abilities;
+      if (index < GP_OK || gp_abilities_list_get_abilities(shared.abilities, index, &abilities) < GP_OK) continue;
+      if (vendrasko::real::supportedBrand(abilities) == vendrasko::real::Brand::Canon) found.push_back({port, model});
     }
   }
   gp_context_unref(context);

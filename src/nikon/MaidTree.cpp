@@ -8,8 +8,8 @@
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/NikonState.h"
 #include "shared/DiagnosticText.h"
-#include "shared/TransferState.h"
 #include "win32/Win32.h"
 
 namespace {

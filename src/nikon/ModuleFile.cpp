@@ -1,10 +1,11 @@
 // Finding the module file in the current directory and loading it.
+#include "nikon/ModuleFile.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "nikon/MaidTree.h"
 #include "win32/Win32.h"
 
 HMODULE moduleLibrary = nullptr;

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "maid/Maid.h"
+
 // Texts of the image size and white balance lists (filled by loadImageSizeList and
 // loadWhiteBalanceList), and the live-view AF mode values (filled by loadAFModeList).
 extern char imageSizeTexts[3][30];
@@ -33,3 +35,7 @@ extern bool g_bFileRemoved;
 // The name of a live-view AF mode value: "AF-S", "NA", "AF-F", "MF(fix)", "MF" for 0 to 4,
 // and "unknown" for any other value.
 const char* afModeText(std::uint32_t value);
+
+// Nikon progress: 2 x ceiling(50 x done / total); done or total of 0 leave the bar alone.
+void MAIDAPI onProgress(std::uint32_t command, std::uint32_t param, void* reference, std::uint32_t done,
+                        std::uint32_t total);

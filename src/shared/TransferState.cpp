@@ -33,9 +33,3 @@ void showTransferProgress(int value) {
 
 void setTransferProgressDisplay(std::function<void(int)> display) { progressDisplay() = std::move(display); }
 
-void MAIDAPI onProgress(std::uint32_t, std::uint32_t, void*, std::uint32_t done, std::uint32_t total) {
-  if (total == 0 || done == 0) return;
-  // 64-bit arithmetic: 50 x done cannot overflow for any 32-bit count.
-  const std::uint64_t c = (50ull * done + total - 1) / total;
-  showTransferProgress(static_cast<int>(2 * c));
-}

@@ -44,8 +44,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "maid/Maid.h"
-
 extern std::int32_t fileto;
 extern std::int32_t transfered;
 extern std::int32_t imagesPerShot;
@@ -65,10 +63,6 @@ extern std::int32_t afFrameRight;
 extern std::int32_t afFrameTop;
 extern std::int32_t afFrameBottom;
 extern int liveViewOn;
-
-// Nikon progress: 2 x ceiling(50 x done / total); done or total of 0 leave the bar alone.
-void MAIDAPI onProgress(std::uint32_t command, std::uint32_t param, void* reference, std::uint32_t done,
-                std::uint32_t total);
 
 // Moves the transfer bar to `percent` (both brands' progress callbacks end here).
 void showTransferProgress(int percent);

@@ -32,7 +32,9 @@ root=$scratch/root
 dpkg -x "${debs[0]}" "$root"
 program_dir=$root/usr/lib/vendrasko
 for file in usr/bin/vendrasko usr/lib/vendrasko/vendrasko usr/lib/vendrasko/libEDSDK.so \
-            usr/lib/vendrasko/Type0021.md3 usr/share/applications/vendrasko.desktop \
+            usr/lib/vendrasko/Type0021.md3 usr/lib/vendrasko/real/libEDSDK.so \
+            usr/lib/vendrasko/real/NikonGphoto2.md3 usr/lib/vendrasko/vendrasko-find-cameras \
+            usr/lib/vendrasko/choose-cameras.sh usr/share/applications/vendrasko.desktop \
             usr/share/icons/hicolor/scalable/apps/vendrasko.svg; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
@@ -64,6 +66,10 @@ if [ -z "$up" ]; then
 else
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended after showing its window"
   grep -q 'Canon:1 Nikon:1 total:2' "$scratch/err.log" || fail "the program did not find both simulated cameras"
+  # No body on this machine's USB: the simulated libraries, each with its reason.
+  grep -qx 'Canon: the simulated camera (no Canon body found on USB)' "$scratch/out.log" &&
+    grep -qx 'Nikon: the simulated camera (no Nikon body found on USB)' "$scratch/out.log" ||
+    fail "the launcher did not say it chose the simulated cameras: $(head -2 "$scratch/out.log")"
   [ "$(readlink -f "/proc/$program_pid/cwd")" = "$(readlink -f "$work")" ] || fail "the program does not run in $work"
   [ "$(readlink -f "$work/Type0021.md3")" = "$(readlink -f "$program_dir/Type0021.md3")" ] ||
     fail "the picture folder has no link to the installed module"
@@ -77,7 +83,7 @@ printf '#!/bin/sh\npwd\n' >"$program_dir/vendrasko"
 module=$program_dir/Type0021.md3
 # A PATH without xdg-user-dir, for the rows that read user-dirs.dirs themselves.
 mkdir "$scratch/bin"
-for tool in sh dirname readlink mkdir sed tail ln rm; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+for tool in sh dirname basename readlink mkdir sed tail ln rm awk printf; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
 
 reset_home() {
   rm -rf "$home"
@@ -86,7 +92,7 @@ reset_home() {
 # launch EXPECTED_FOLDER [PATH]: the launcher must run the program in EXPECTED_FOLDER.
 launch() {
   local ran
-  ran=$(PATH=${2:-$PATH} "$root/usr/bin/vendrasko") || { fail "the launcher failed for $1"; return; }
+  ran=$(PATH=${2:-$PATH} "$root/usr/bin/vendrasko" | tail -n 1) || { fail "the launcher failed for $1"; return; }
   [ "$ran" = "$1" ] || fail "the program ran in $ran, not $1"
 }
 
@@ -125,6 +131,55 @@ check_module "a user's broken link" 'ln -s /gone/Type0021.md3 Type0021.md3' 'lin
 check_module "a broken link to a moved install" 'ln -s /opt/old/lib/vendrasko/Type0021.md3 Type0021.md3' \
   "link $installed_module"
 check_module "a link to the installed module" "ln -s '$installed_module' Type0021.md3" "link $installed_module"
+
+# The choice of libraries, with a program that tells what it was given: the lines the launcher
+# wrote, the library path, the ports and the folder's modules.
+cat >"$program_dir/vendrasko" <<'PROGRAM'
+#!/bin/sh
+echo "path=${LD_LIBRARY_PATH:-}"
+echo "canon=${VENDRASKO_CANON_PORT:-}"
+echo "nikon=${VENDRASKO_NIKON_PORT:-}"
+for module in *.md3; do
+  if [ -L "$module" ]; then echo "module $module -> $(readlink "$module")"; elif [ -e "$module" ]; then echo "module $module"; fi
+done
+echo "args=$*"
+PROGRAM
+real_dir=$(readlink -f "$program_dir/real")
+sim_link="module Type0021.md3 -> $(readlink -f "$module")"
+real_link="module NikonGphoto2.md3 -> $real_dir/NikonGphoto2.md3"
+# choose SITUATION "OPTIONS" EXPECTED...: each expected line must be among what the program printed.
+choose() {
+  local situation=$1 options=$2 out line
+  shift 2
+  # shellcheck disable=SC2086
+  out=$(cd "$home" && LD_LIBRARY_PATH= "$root/usr/bin/vendrasko" $options 2>&1) || { fail "$situation: the launcher failed"; return; }
+  for line in "$@"; do
+    printf '%s\n' "$out" | grep -qxF -- "$line" || fail "$situation: no line '$line' in: $out"
+  done
+}
+reset_home
+choose "no body, no option" "" "Canon: the simulated camera (no Canon body found on USB)" \
+  "Nikon: the simulated camera (no Nikon body found on USB)" "path=" "canon=" "nikon=" "$sim_link" "args="
+choose "both ports" "--port-canon ptpip:127.0.0.1:4001:4002 --port-nikon ptpip:127.0.0.1:4003:4004 -x" \
+  "Canon: the real camera library (the port ptpip:127.0.0.1:4001:4002)" \
+  "Nikon: the real camera module (the port ptpip:127.0.0.1:4003:4004)" "path=$real_dir" \
+  "canon=ptpip:127.0.0.1:4001:4002" "nikon=ptpip:127.0.0.1:4003:4004" "$real_link" "args=-x"
+out=$(cd "$home/Pictures/Vendrasko" && ls)
+[ "$out" = NikonGphoto2.md3 ] || fail "with the real module chosen the folder holds: $out"
+choose "one port" "--port-nikon ptpip:127.0.0.1:4003:4004" "Canon: the simulated camera (no Canon body found on USB)" \
+  "Nikon: the real camera module (the port ptpip:127.0.0.1:4003:4004)" "path=" "canon=" "$real_link"
+choose "back to simulated" "--simulated --port-canon ptpip:127.0.0.1:4001:4002" \
+  "Canon: the simulated camera (--simulated)" "Nikon: the simulated camera (--simulated)" "path=" "canon=" "$sim_link"
+out=$(cd "$home/Pictures/Vendrasko" && ls)
+[ "$out" = Type0021.md3 ] || fail "with the simulated module chosen the folder holds: $out"
+choose "forced real" "--real" "Canon: the real camera library (--real)" "Nikon: the real camera module (--real)" \
+  "path=$real_dir" "$real_link"
+reset_home
+mkdir -p "$home/Pictures/Vendrasko"
+echo mine >"$home/Pictures/Vendrasko/Type0021.md3"
+choose "a user's own module under the simulated one's name" "--real" "$real_link" "module Type0021.md3"
+out=$(cd "$home" && "$root/usr/bin/vendrasko" --port-canon 2>&1) && fail "a port option without its port was taken"
+[ "$out" = "--port-canon needs a port, such as ptpip:192.168.1.20" ] || fail "a port option without its port: $out"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

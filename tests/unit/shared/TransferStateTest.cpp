@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "canon/CanonState.h"
+#include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 
 namespace {
