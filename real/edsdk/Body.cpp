@@ -9,14 +9,21 @@
 #include <future>
 
 #include "Discovery.h"
+#include "Widgets.h"
 #include "common/BodyAccess.h"
 
 namespace realeds {
 namespace {
 
-// How often the worker asks an idle body for its events. Each round is one short exchange with
-// the body (libgphoto2 sends the EOS keep-alive and event-list requests).
+// How often the worker asks the body for its events. Each round is one short exchange with the
+// body (libgphoto2 sends the EOS keep-alive and event-list requests); while a file is expected
+// (after a release or the end of a recording), far more often.
 constexpr auto kEventPollPeriod = std::chrono::milliseconds(20);
+constexpr auto kEagerPollPeriod = std::chrono::milliseconds(2);
+constexpr auto kEagerTime = std::chrono::seconds(3);
+// libgphoto2 reports the body's changes as texts: the focus points, and other properties by code.
+constexpr std::string_view kFocusInfoEvent = "FocusInfo ";
+constexpr std::string_view kOutputEvent = "PTP Property d1b0 changed, \"output\" to \"";
 // Events taken from libgphoto2 in one round at most, so that queued work is not held back.
 constexpr int kEventsPerRound = 16;
 
@@ -103,12 +110,17 @@ void Body::work() {
 
   std::unique_lock lock(mutex);
   while (true) {
-    if (jobs.empty() && !stopping) {
-      if (fileAdded && connected && !isGone) {
-        wake.wait_for(lock, kEventPollPeriod);
-      } else {
-        wake.wait(lock);
-      }
+    const bool watching = fileAdded && connected && !isGone;
+    const auto now = Clock::now();
+    // The body's events are asked for on time whether or not work keeps coming (a live view
+    // loop never leaves the worker idle), and often while a file is expected.
+    const auto period = now < eagerUntil ? kEagerPollPeriod : kEventPollPeriod;
+    if (watching && now - lastPoll >= period && !stopping) {
+      lock.unlock();
+      pollEvents();
+      lastPoll = Clock::now();
+      lock.lock();
+      continue;
     }
     if (!jobs.empty()) {
       std::function<void()> job = std::move(jobs.front());
@@ -119,10 +131,10 @@ void Body::work() {
       continue;
     }
     if (stopping) break;
-    if (fileAdded && connected && !isGone) {
-      lock.unlock();
-      pollEvents();
-      lock.lock();
+    if (watching) {
+      wake.wait_until(lock, lastPoll + period);
+    } else {
+      wake.wait(lock);
     }
   }
   lock.unlock();
@@ -178,6 +190,43 @@ int Body::connect() {
   return GP_OK;
 }
 
+void Body::expectEvents() { eagerUntil = Clock::now() + kEagerTime; }
+
+void Body::noteChange(std::string_view text) {
+  if (text.substr(0, kFocusInfoEvent.size()) == kFocusInfoEvent) {
+    focusText = std::string(text.substr(kFocusInfoEvent.size()));
+  } else if (text.substr(0, kOutputEvent.size()) == kOutputEvent) {
+    std::string_view value = text.substr(kOutputEvent.size());
+    if (!value.empty() && value.back() == '"') value.remove_suffix(1);
+    outputText = std::string(value);
+  }
+}
+
+int Body::cachedSetting(Camera* gp, GPContext* context, const char* name, std::optional<std::string>& cache,
+                        std::string& value) {
+  if (!cache) {
+    Setting setting;
+    const int result = readSetting(gp, context, name, setting);
+    if (result < GP_OK) return result;
+    cache = setting.value;
+  }
+  value = *cache;
+  return GP_OK;
+}
+
+int Body::focusInfo(Camera* gp, GPContext* context, std::string& text) {
+  return cachedSetting(gp, context, "focusinfo", focusText, text);
+}
+
+int Body::outputDevice(Camera* gp, GPContext* context, std::string& text) {
+  return cachedSetting(gp, context, "output", outputText, text);
+}
+
+void Body::forgetSettings() {
+  focusText.reset();
+  outputText.reset();
+}
+
 void Body::pollEvents() {
   FileAdded onFile;
   {
@@ -193,6 +242,7 @@ void Body::pollEvents() {
       std::free(data);
       return;
     }
+    if (type == GP_EVENT_UNKNOWN && data != nullptr) noteChange(static_cast<const char*>(data));
     if (type == GP_EVENT_FILE_ADDED && data != nullptr) {
       const auto* path = static_cast<CameraFilePath*>(data);
       BodyFile file{path->folder, path->name, 0};

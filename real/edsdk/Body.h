@@ -7,6 +7,7 @@
 #include <gphoto2/gphoto2.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,7 +15,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "edsdk/EdsApi.h"
@@ -50,6 +53,19 @@ class Body : public std::enable_shared_from_this<Body> {
   void watchEvents(FileAdded onFile);
 
   bool gone() const { return isGone.load(); }
+
+  // A file is on its way (a release, the end of a recording): its event is asked for soon.
+  // Worker only, from inside a job.
+  void expectEvents();
+
+  // The focus points' text and the output device's value as libgphoto2 names them, kept from
+  // the body's change events so that a live view frame costs no more exchanges than its own;
+  // read from the body when not known. Worker only.
+  int focusInfo(Camera* camera, GPContext* context, std::string& text);
+  int outputDevice(Camera* camera, GPContext* context, std::string& text);
+  // Some libgphoto2 calls take the body's events and drop them (a release waits for focus that
+  // way): what was kept may be out of date. Worker only.
+  void forgetSettings();
   const std::string& port() const { return portPath; }
   const std::string& listedModel() const { return model; }
 
@@ -58,6 +74,11 @@ class Body : public std::enable_shared_from_this<Body> {
   int connect();
   void releaseCameraKeepingStandardInput();
   void pollEvents();
+  void noteChange(std::string_view text);
+  int cachedSetting(Camera* camera, GPContext* context, const char* name, std::optional<std::string>& cache,
+                    std::string& value);
+
+  using Clock = std::chrono::steady_clock;
   void noteResult(int result);
 
   const std::string portPath;
@@ -75,6 +96,10 @@ class Body : public std::enable_shared_from_this<Body> {
   GPContext* context = nullptr;
   bool connected = false;
   bool claimReported = false;
+  Clock::time_point lastPoll{};
+  Clock::time_point eagerUntil{};
+  std::optional<std::string> focusText;
+  std::optional<std::string> outputText;
 
   std::thread worker;
 };

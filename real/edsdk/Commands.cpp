@@ -51,17 +51,30 @@ int pressShutter(Camera* camera, GPContext* context, EdsInt32 param, EdsUInt32& 
 EdsError sendCommand(CameraObject& camera, EdsCameraCommand command, EdsInt32 param) {
   if (!camera.sessionOpen) return kEdsErrSessionNotOpen;
   if (camera.body->gone()) return kEdsErrDeviceNotFound;
+  Body& body = *camera.body;
+  // Each of these takes the body's events while it waits for focus or the release, and a
+  // picture follows the release.
   switch (command) {
     case kEdsCmdTakePicture:
-      return resultOf(camera.body->call([](Camera* gp, GPContext* context) { return gp_camera_trigger_capture(gp, context); }));
+      return resultOf(body.call([&body](Camera* gp, GPContext* context) {
+        const int result = gp_camera_trigger_capture(gp, context);
+        body.forgetSettings();
+        body.expectEvents();
+        return result;
+      }));
     case kEdsCmdPressShutterButton:
-      return resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
-        return pressShutter(gp, context, param, camera.shutterPressed);
+      return resultOf(body.call([&](Camera* gp, GPContext* context) {
+        const int result = pressShutter(gp, context, param, camera.shutterPressed);
+        body.forgetSettings();
+        body.expectEvents();
+        return result;
       }));
     case kEdsCmdDoEvfAf:
       if (param != kEdsEvfAfOn && param != kEdsEvfAfOff) return kEdsErrInvalidParameter;
-      return resultOf(camera.body->call([param](Camera* gp, GPContext* context) {
-        return pressToggle(gp, context, param == kEdsEvfAfOn ? "autofocusdrive" : "cancelautofocus");
+      return resultOf(body.call([&body, param](Camera* gp, GPContext* context) {
+        const int result = pressToggle(gp, context, param == kEdsEvfAfOn ? "autofocusdrive" : "cancelautofocus");
+        body.forgetSettings();
+        return result;
       }));
     default:
       return kEdsErrCommandUnknown;

@@ -5,18 +5,17 @@
 
 #include "Codes.h"
 #include "Properties.h"
-#include "Widgets.h"
 
 namespace realeds {
 namespace {
 
 // The frame for the PC only while the program has the PC among the output devices; libgphoto2
 // would switch the PC on by itself.
-int grabFrame(Camera* camera, GPContext* context, StreamObject& stream, EvfImageObject& image, bool& ready) {
-  Setting output;
-  int result = readSetting(camera, context, "output", output);
+int grabFrame(Body& body, Camera* camera, GPContext* context, StreamObject& stream, EvfImageObject& image, bool& ready) {
+  std::string output;
+  int result = body.outputDevice(camera, context, output);
   if (result < GP_OK) return result;
-  const std::optional<std::uint32_t> device = codeOf(kOutputDeviceCodes, output.value);
+  const std::optional<std::uint32_t> device = codeOf(kOutputDeviceCodes, output);
   ready = device && (*device & kEdsEvfOutputPC) != 0;
   if (!ready) return GP_OK;
 
@@ -37,7 +36,7 @@ int grabFrame(Camera* camera, GPContext* context, StreamObject& stream, EvfImage
   // libgphoto2 hands over the JPEG only: the zoom rectangle the body sends with it is not
   // reachable, so the frame shows the whole coordinate system.
   EdsFocusInfo focus = {};
-  if (readFocusInfo(camera, context, focus)) {
+  if (readFocusInfo(body, camera, context, focus)) {
     image.coordinates = {focus.imageArea.width, focus.imageArea.height};
     image.zoom = {0, 0, focus.imageArea.width, focus.imageArea.height};
   }
@@ -54,7 +53,7 @@ EdsError downloadEvfImage(CameraObject& camera, EvfImageObject& image) {
   if (stream == nullptr || stream->fd >= 0) return kEdsErrInvalidHandle;
   bool ready = false;
   const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
-    return grabFrame(gp, context, *stream, image, ready);
+    return grabFrame(*camera.body, gp, context, *stream, image, ready);
   }));
   if (result != kEdsOk) return result;
   return ready ? kEdsOk : kEdsErrNotReady;

@@ -108,9 +108,9 @@ EdsError readCode(CameraObject& camera, const Route& route, EdsUInt32& value) {
 
 }  // namespace
 
-bool readFocusInfo(Camera* camera, GPContext* context, EdsFocusInfo& info) {
-  Setting setting;
-  return readSetting(camera, context, "focusinfo", setting) == GP_OK && parseFocusInfo(setting.value, info);
+bool readFocusInfo(Body& body, Camera* camera, GPContext* context, EdsFocusInfo& info) {
+  std::string text;
+  return body.focusInfo(camera, context, text) == GP_OK && parseFocusInfo(text, info);
 }
 
 EdsError propertySize(CameraObject& camera, EdsPropertyID id, EdsDataType& type, EdsUInt32& size) {
@@ -133,7 +133,7 @@ EdsError readProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, Ed
     EdsFocusInfo info = {};
     bool found = false;
     const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
-      found = readFocusInfo(gp, context, info);
+      found = readFocusInfo(*camera.body, gp, context, info);
       return GP_OK;
     }));
     if (result != kEdsOk) return result;
@@ -166,11 +166,15 @@ EdsError writeProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, c
     // body drop its copy before the PC's is safe. The card's copy of a picture for the PC goes
     // once the program says its copy is complete.
     if (value < kEdsSaveToCamera || value > 3) return kEdsErrInvalidParameter;
-    const EdsError result = resultOf(camera.body->call([](Camera* gp, GPContext* context) {
-      return writeChoice(gp, context, "capturetarget", kCaptureTargetCard);
-    }));
-    if (result == kEdsOk) camera.saveTo = value;
-    return result;
+    if (!camera.captureTargetIsCard) {
+      const EdsError result = resultOf(camera.body->call([](Camera* gp, GPContext* context) {
+        return writeChoice(gp, context, "capturetarget", kCaptureTargetCard);
+      }));
+      if (result != kEdsOk) return result;
+      camera.captureTargetIsCard = true;
+    }
+    camera.saveTo = value;
+    return kEdsOk;
   }
   const Route* route = routeOf(id);
   if (route == nullptr) return kEdsErrPropertyUnavailable;
@@ -183,7 +187,11 @@ EdsError writeProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, c
     // A setting without a list takes any value libgphoto2 can name.
     if (!text && setting.choices.empty()) text = nameOf(*route->codes, value);
     if (!text) return static_cast<int>(GP_ERROR_BAD_PARAMETERS);
-    return writeSetting(gp, context, route->setting, *text);
+    const int written = writeSetting(gp, context, route->setting, *text);
+    camera.body->forgetSettings();
+    // The end of a recording brings the movie's file.
+    if (written >= GP_OK && id == kEdsPropRecord && value == kEdsRecordStop) camera.body->expectEvents();
+    return written;
   }));
 }
 

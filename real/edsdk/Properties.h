@@ -11,7 +11,8 @@ EdsError readProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, Ed
 EdsError writeProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, const EdsVoid* data);
 EdsError describeProperty(CameraObject& camera, EdsPropertyID id, EdsPropertyDesc& desc);
 
-// The focus points libgphoto2 reports for the live view; false when the body reports none.
-bool readFocusInfo(Camera* camera, GPContext* context, EdsFocusInfo& info);
+// The focus points libgphoto2 reports for the live view; false when the body reports none. On the
+// body's worker.
+bool readFocusInfo(Body& body, Camera* camera, GPContext* context, EdsFocusInfo& info);
 
 }  // namespace realeds
