@@ -33,15 +33,7 @@ CanonCamera& CanonBodyFixture::open() {
 }
 
 bool CanonBodyFixture::pumpUntil(const std::function<bool()>& done, unsigned limitMs) {
-  const DWORD start = GetTickCount();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
-  MSG msg;
-  while (!done() && GetTickCount() - start < limitMs && GetMessageA(&msg, nullptr, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  KillTimer(nullptr, timer);
-  return done();
+  return testsupport::pumpMessagesUntil(done, limitMs);
 }
 
 std::int64_t CanonBodyFixture::bodyValue(std::uint16_t code) {
