@@ -65,8 +65,14 @@ std::future<int> Body::start(Job job) {
       const int result = connect();
       if (result < GP_OK) return result;
     }
-    const int result = job(camera, context);
+    int result = job(camera, context);
     noteResult(result);
+    // A body that went away often fails its first request with a plain error; the next
+    // exchange tells.
+    if (result < GP_OK && !isGone) {
+      pollEvents();
+      if (isGone) result = GP_ERROR_IO_USB_FIND;
+    }
     return result;
   });
   std::future<int> answer = task->get_future();
@@ -251,7 +257,7 @@ void Body::pollEvents() {
           (info.file.fields & GP_FILE_INFO_SIZE) != 0) {
         file.size = info.file.size;
       }
-      onFile(file);
+      if (onFile) onFile(file);
     }
     std::free(data);
     if (type == GP_EVENT_TIMEOUT) return;
