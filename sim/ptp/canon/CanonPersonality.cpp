@@ -309,7 +309,7 @@ Reply CanonPersonality::setPropertyEx(const Request& request) {
       return Reply::error(rc::DeviceBusy);
     }
   }
-  property->current = PropValue{*value};
+  property->current.emplace<std::int64_t>(*value);
   changed(code);
   return Reply::ok();
 }
