@@ -15,10 +15,11 @@
 namespace realeds {
 namespace {
 
-// How often the worker asks the body for its events. Each round is one short exchange with the
+// How often the worker asks the body for its events (a picture taken with the body's own button
+// reaches the program within this). Each round is one short exchange with the
 // body (libgphoto2 sends the EOS keep-alive and event-list requests); while a file is expected
 // (after a release or the end of a recording), far more often.
-constexpr auto kEventPollPeriod = std::chrono::milliseconds(20);
+constexpr auto kEventPollPeriod = std::chrono::milliseconds(100);
 constexpr auto kEagerPollPeriod = std::chrono::milliseconds(2);
 constexpr auto kEagerTime = std::chrono::seconds(3);
 // libgphoto2 reports the body's changes as texts: the focus points, and other properties by code.
