@@ -1,5 +1,6 @@
 #include "Objects.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -55,10 +56,10 @@ void releaseAll() {
     objects().clear();
   }
   // Items and images before the cameras they belong to.
-  for (EdsObject* object : all)
-    if (object->kind != ObjectKind::camera && object->kind != ObjectKind::cameraList) delete object;
-  for (EdsObject* object : all)
-    if (object->kind == ObjectKind::camera || object->kind == ObjectKind::cameraList) delete object;
+  std::stable_partition(all.begin(), all.end(), [](const EdsObject* object) {
+    return object->kind != ObjectKind::camera && object->kind != ObjectKind::cameraList;
+  });
+  for (EdsObject* object : all) delete object;
 }
 
 }  // namespace realeds
