@@ -41,7 +41,7 @@ cd "$work_dir"
 find_cameras=$program_dir/vendrasko-find-cameras
 real_canon_dir=$program_dir/real
 sim_module=$program_dir/Type0021.md3
-real_module=$program_dir/real/NikonGphoto2.md3
+real_module=$program_dir/real/VendraskoNikon.md3
 own_links='*/lib/vendrasko/*.md3'
 . "$program_dir/choose-cameras.sh"
 

@@ -7,6 +7,10 @@ namespace maid_sim {
 
 std::shared_ptr<Item> Card::add(Item item) {
   item.id = nextId_++;
+  if (reuseIds_) {
+    item.id = kFirstItemId;
+    while (find(item.id) != nullptr) ++item.id;
+  }
   items_.push_back(std::make_shared<Item>(std::move(item)));
   // A long run would otherwise keep every picture it ever took.
   if (made_.size() == kMadeKept) made_.erase(made_.begin());
@@ -43,6 +47,7 @@ void Card::clear() {
   items_.clear();
   made_.clear();
   nextId_ = kFirstItemId;
+  reuseIds_ = false;
   fileNumber_ = 0;
 }
 

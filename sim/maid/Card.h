@@ -28,8 +28,10 @@ struct Item {
 
 class Card {
  public:
-  // Items get ids counting up from here, never reused within a run.
+  // Items get ids counting up from here, never reused within a run unless a test asks.
   static constexpr std::uint32_t kFirstItemId = 0x1001;
+  // A new item gets the lowest id no item on the camera has.
+  void setIdReuse(bool reuse) { reuseIds_ = reuse; }
 
   std::shared_ptr<Item> add(Item item);
   std::shared_ptr<Item> find(std::uint32_t id) const;
@@ -46,6 +48,7 @@ class Card {
   std::vector<std::shared_ptr<Item>> items_;
   std::vector<std::shared_ptr<Item>> made_;
   std::uint32_t nextId_ = kFirstItemId;
+  bool reuseIds_ = false;
   std::uint32_t fileNumber_ = 0;
 };
 

@@ -221,6 +221,10 @@ void MaidSim_SetItemDataTypes(std::uint32_t kinds) {
   withModule([&](Module& m) { m.faults.itemDataTypes = kinds; });
 }
 
+void MaidSim_SetItemIdReuse(std::int32_t reuse) {
+  withModule([&](Module& m) { m.items.setIdReuse(reuse != 0); });
+}
+
 void MaidSim_SetPictureSize(std::uint32_t width, std::uint32_t height) {
   withModule([&](Module& m) {
     m.settings.pictureWidth = std::min<std::uint32_t>(width, 16384);
@@ -243,10 +247,10 @@ void MaidSim_SetDeliveryPieceSize(std::uint32_t bytes) {
   withModule([&](Module& m) { m.settings.pieceSize = std::max<std::uint32_t>(bytes, 1); });
 }
 
-void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t swapNeighbours) {
+void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t order) {
   withModule([&](Module& m) {
     m.settings.piecesPerPoll = piecesPerPoll;
-    m.settings.piecesSwapped = swapNeighbours != 0;
+    m.settings.pieceOrder = order;
   });
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "maid/MaidSim.h"
+
 namespace maid_sim {
 namespace {
 
@@ -22,6 +24,7 @@ DeliveryWork::DeliveryWork(Module& module, const OpenObject& dataObject)
       bytesPerSecond_(module.settings.timing.bytesPerSecond),
       pieceSize_(std::max<std::uint32_t>(module.settings.pieceSize, 1)),
       piecesPerPoll_(module.settings.piecesPerPoll),
+      placed_(module.settings.pieceOrder != maidsimPiecesInOrder),
       removeObject_(dataObject.id == dataKindImage && module.removesDelivered()),
       failureArmed_(module.faults.deliveryFailureArmed),
       failAfterPieces_(module.faults.deliveryFailAfterPieces),
@@ -56,7 +59,7 @@ DeliveryWork::DeliveryWork(Module& module, const OpenObject& dataObject)
     segment.undelivered = segment.bytes->size();
     total_ += segment.bytes->size();
   }
-  planPieces(module.settings.piecesSwapped);
+  planPieces(module.settings.pieceOrder == maidsimPiecesSwapped);
 }
 
 std::size_t DeliveryWork::pieceLength(const Segment& segment, std::size_t offset) const {
@@ -79,8 +82,9 @@ void DeliveryWork::planPieces(bool swapNeighbours) {
       pieces_.push_back({s, offset, length});
       offset += length;
     } while (offset < size);
+    // The first piece stays first: a piece that says where it belongs also says it at offset 0.
     if (swapNeighbours) {
-      for (std::size_t i = first; i + 1 < pieces_.size(); i += 2) std::swap(pieces_[i], pieces_[i + 1]);
+      for (std::size_t i = first + 1; i + 1 < pieces_.size(); i += 2) std::swap(pieces_[i], pieces_[i + 1]);
     }
   }
 }
@@ -89,8 +93,8 @@ std::int32_t DeliveryWork::deliverPiece(const OpenObject& object, const Segment&
   auto* bytes = const_cast<std::uint8_t*>(segment.bytes->data() + piece.offset);
   const auto proc = reinterpret_cast<MaidDataProc>(object.data.proc);
   if (!segment.lines) {
-    MaidFileInfo info{segment.kind, segment.fileDataType, clamp32(segment.bytes->size()), clamp32(piece.offset),
-                      clamp32(piece.length), 0, removeObject_ ? 1 : 0};
+    MaidFileInfo info{segment.kind, segment.fileDataType, clamp32(segment.bytes->size()),
+                      placed_ ? clamp32(piece.offset) : 0, clamp32(piece.length), 0, removeObject_ ? 1 : 0};
     return proc(object.data.refCon, &info, bytes);
   }
   const std::uint32_t rowBytes = segment.width * kBytesPerPixel;
@@ -98,7 +102,7 @@ std::int32_t DeliveryWork::deliverPiece(const OpenObject& object, const Segment&
   info.kind = segment.kind;
   info.width = segment.width;
   info.height = segment.height;
-  info.rectY = clamp32(piece.offset / rowBytes);
+  info.rectY = placed_ ? clamp32(piece.offset / rowBytes) : 0;
   info.rectWidth = segment.width;
   info.rectHeight = clamp32(piece.length / rowBytes);
   info.rowBytes = rowBytes;

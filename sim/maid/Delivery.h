@@ -1,7 +1,7 @@
 // Delivering an item's data through the data callback: the file in pieces, optionally followed
 // by a thumbnail file and by the picture as line data, a few pieces per poll and paced at the
-// transfer rate, with progress reports, until the last piece or the first refusal. Pieces may
-// come out of the order of their offsets; each says where it belongs.
+// transfer rate, with progress reports, until the last piece or the first refusal. Pieces come
+// front to back saying nothing of where they belong, or each saying so, in order or not.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,7 @@ class DeliveryWork final : public Work {
   std::uint64_t bytesPerSecond_;
   std::uint32_t pieceSize_;
   std::uint32_t piecesPerPoll_;
+  bool placed_;  // each piece says where it belongs; else `start` and the rectangle top stay 0
   bool removeObject_;
   bool failureArmed_;
   std::uint32_t failAfterPieces_;

@@ -29,7 +29,6 @@ Settings Settings::forHandRun() {
   settings.pictureWidth = 0;
   settings.pictureHeight = 0;
   settings.pieceSize = 1u << 20;
-  settings.piecesSwapped = false;
   settings.realClock = true;
   settings.timing.shutterMicros = 100'000;
   settings.timing.shutterJitterMicros = 200'000;

@@ -15,8 +15,8 @@
 //     after that callback is set (unless the source was opened before), type 69, name
 //     "Corvid 7100";
 //   - pictures rendered at 600 x 400 whatever the image size setting says (SetPictureSize(0, 0)
-//     renders at the setting's size); delivered in 16 KiB pieces, one piece per poll, each two
-//     neighbouring pieces second first (SetDeliveryPacing); save media 0 (the card), so a
+//     renders at the setting's size); delivered in 16 KiB pieces, one piece per poll, front to
+//     back with `start` left at 0 (SetDeliveryPacing); save media 0 (the card), so a
 //     delivered picture stays on the camera unless the program asks for the camera's memory;
 //   - every command stays pending through 2 polls (which answer 1, "pending") and completes at
 //     the third commandPollAsync after it (SetPendingPolls); its results (a value read, a table,
@@ -26,7 +26,7 @@
 //   - the value lists and current values listed in the table at the end of this file.
 // A test that needs the old kindness asks for it: SetPendingPolls(0) completes every command at
 // the first poll, SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0) inside the
-// call, SetDeliveryPacing(0, 0) delivers in one go and in order, SetRemoveObject(1) lets every
+// call, SetDeliveryPacing(0, maidsimPiecesInOrder) delivers in one go, SetRemoveObject(1) lets every
 // delivered picture go whatever the save media.
 // Without Reset() the module starts as a person running the program by hand gets it: realistic
 // delays, a real clock, full-size pictures in 1 MiB pieces in order (one per poll), 2 pending
@@ -53,8 +53,9 @@
 //     event 0 and followed by event 264. An item lists data objects 1 (image) and 8 (thumbnail);
 //     a movie item 4 (video) and 8.
 //   - capAcquire on data object 1 delivers the item's file through the data callback in pieces
-//     (MaidFileInfo, kind 0x11; `start` tells where a piece belongs, as pieces may come out of
-//     order), calls the progress callback with bytes done and total after each, then completes.
+//     (MaidFileInfo, kind 0x11; `start` left at 0, or telling where a piece belongs, as pieces
+//     may come out of order: SetDeliveryPacing), calls the progress callback with bytes done and
+//     total after each, then completes.
 //     The pieces say removeObject true when the save media is the camera's memory (1): the item
 //     then leaves the camera when the acquire completes. On the card (0) or on both (2) it stays.
 //     A data callback answer other than 0 ends the delivery: the acquire completes with that
@@ -106,6 +107,15 @@ enum MaidSimCompletionMode : std::int32_t {
   maidsimCompleteNever = 2,       // never; the command stays pending
   maidsimCompletePollError = 3,   // never; while it is pending every poll answers SetPollError's code
   maidsimCompleteLateFailure = 4, // inside the n-th poll, with an error (SetLateFailure) and no result
+};
+
+// How a delivery's pieces come and what their `start` (file data) or rectangle top (line data)
+// says. Whether real modules set `start` is not known; the program must take both.
+enum MaidSimPieceOrder : std::int32_t {
+  maidsimPiecesInOrder = 0,        // front to back, `start` and the rectangle top left at 0
+  maidsimPiecesInOrderPlaced = 1,  // front to back, each saying where it belongs
+  maidsimPiecesSwapped = 2,        // the first piece first, then each two neighbours second first,
+                                   // each saying where it belongs
 };
 
 // capSaveMedia values: where the camera keeps a picture.
@@ -210,13 +220,16 @@ MAIDSIM_EXPORT void MaidSim_FailCommandOn(std::uint32_t objectType, std::uint32_
 MAIDSIM_EXPORT void MaidSim_SetFilesPerShot(std::uint32_t files);     // 1 or 2; 0: from the compression
 MAIDSIM_EXPORT void MaidSim_SetItemsAppear(std::int32_t appear);      // 0: captures create no item
 MAIDSIM_EXPORT void MaidSim_SetItemDataTypes(std::uint32_t kinds);    // capDataTypes of new items; 0: natural
+// Non-zero: a new item gets the lowest id no item on the camera has (a removed item's id comes
+// back); 0 (Reset): ids count up and never come back.
+MAIDSIM_EXPORT void MaidSim_SetItemIdReuse(std::int32_t reuse);
 MAIDSIM_EXPORT void MaidSim_SetPictureSize(std::uint32_t width, std::uint32_t height);
 // Every following picture file is exactly these bytes (copied); null restores rendered pictures.
 MAIDSIM_EXPORT void MaidSim_SetPictureBytes(const void* bytes, std::uint32_t size);
 MAIDSIM_EXPORT void MaidSim_SetDeliveryPieceSize(std::uint32_t bytes);  // at least 1
-// Pieces a delivery hands out per poll (0: all at once) and whether each two neighbouring pieces
-// of a file or of line data come second first. Reset: 1 and swapped; hand run: 1 and in order.
-MAIDSIM_EXPORT void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t swapNeighbours);
+// Pieces a delivery hands out per poll (0: all at once) and their order (MaidSimPieceOrder), for
+// a file and for line data alike. Reset and hand run: 1, maidsimPiecesInOrder.
+MAIDSIM_EXPORT void MaidSim_SetDeliveryPacing(std::uint32_t piecesPerPoll, std::int32_t order);
 MAIDSIM_EXPORT void MaidSim_SetFileKind(std::uint32_t kind);            // MaidFileInfo.kind; 0: natural
 MAIDSIM_EXPORT void MaidSim_SetFileDataType(std::uint32_t fileDataType);  // 0: natural (1 JPEG, 4 NEF)
 // 1: every delivered picture leaves the camera, 0: every one stays, -1 (Reset): as the save
@@ -290,7 +303,7 @@ MAIDSIM_EXPORT void MaidSim_ClearRecords(void);  // forgets set, start and remov
   X(DropCapabilityOperations) X(FailNextTableRead) X(SetValue) X(GetValue) X(SetTextList)         \
   X(GetTextList) X(SetAFModeValues) X(SetCompletion) X(SetLateFailure) X(SetPendingPolls)         \
   X(SetPollError) X(FailCommand) X(FailCommandOn)                                                 \
-  X(SetFilesPerShot) X(SetItemsAppear) X(SetItemDataTypes) X(SetPictureSize) X(SetPictureBytes)   \
+  X(SetFilesPerShot) X(SetItemsAppear) X(SetItemDataTypes) X(SetItemIdReuse) X(SetPictureSize) X(SetPictureBytes)   \
   X(SetDeliveryPieceSize) X(SetDeliveryPacing) X(SetFileKind) X(SetFileDataType) X(SetRemoveObject) \
   X(SetThumbnailDelivery) X(SetLineDataDelivery) X(FailDelivery) X(StallDelivery)                 \
   X(LastDeliveredSize) X(CopyLastDelivered) X(ItemCount) X(ItemId) X(MadeItemCount) X(MadeItemId) \

@@ -48,9 +48,8 @@ Settings Settings::forTests() {
   // Tests rarely need 24 megapixels.
   settings.pictureWidth = 600;
   settings.pictureHeight = 400;
-  // Small pieces, out of order: every delivery spans several polls.
+  // Small pieces: every delivery spans several polls.
   settings.pieceSize = 16 * 1024;
-  settings.piecesSwapped = true;
   return settings;
 }
 

@@ -45,11 +45,11 @@ struct Settings {
   // 0 x 0: the image size setting's own size.
   std::uint32_t pictureWidth = 0;
   std::uint32_t pictureHeight = 0;
-  // Deliveries: bytes per piece, pieces per poll (0: all at once), and whether neighbouring
-  // pieces come second first (their start fields tell where they belong).
+  // Deliveries: bytes per piece, pieces per poll (0: all at once), and their order and what
+  // their start fields say (MaidSimPieceOrder).
   std::uint32_t pieceSize = 1u << 20;
   std::uint32_t piecesPerPoll = 1;
-  bool piecesSwapped = false;
+  std::int32_t pieceOrder = 0;
 
   // Polls that answer "pending" before a command without a rule of its own completes.
   std::uint32_t pendingPolls = 2;

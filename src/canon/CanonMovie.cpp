@@ -9,11 +9,12 @@ namespace {
 
 constexpr DWORD kFocusHoldMs = 500;
 
-// The next file is the movie and goes into a file, whatever a picture taken while recording
-// set up for its own download.
+// The next file is the movie: it goes into a file and then leaves the card, whatever a picture
+// taken while recording set up for its own download. The pictures per shot stay as the window
+// last set them.
 void expectMovieFile() {
   fileto = 1;
-  imagesPerShot = 1;
+  movieMode = true;
   downloadDone = 0;
   canon::clearDownloadFailure();
   imagesPending = 1;
@@ -40,6 +41,7 @@ void CanonCamera::startMovie() {
     }
   }
   expectMovieFile();
+  imagesPerShot = 1;
   const EdsUInt32 record = kEdsRecordStart;
   if (EdsSetPropertyData(camera, kEdsPropRecord, 0, sizeof record, &record) != kEdsOk)
     OutputDebugStringA("can't start movie\n");

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "nikon/MaidTree.h"
 #include "nikon/ModuleFile.h"
 #include "nikon/StagedData.h"
 #include "shared/TransferState.h"
@@ -29,11 +28,26 @@ std::int32_t callEntryPoint(MaidObject* object, std::uint32_t command, std::uint
 
 }  // namespace
 
-CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery) {
-  auto* record = static_cast<CompletionRecord*>(std::malloc(sizeof(CompletionRecord)));
-  if (record == nullptr) return nullptr;
-  *record = CompletionRecord{counter, 0, delivery, finalResult};
-  return record;
+CommandCompletion::CommandCompletion(DeliveryRecord* delivery)
+    : loan_(std::malloc(sizeof(CompletionRecord)), std::free) {
+  if (auto* record = loan_.as<CompletionRecord>()) *record = CompletionRecord{&counter_, 0, delivery, &result_};
+}
+
+CommandCompletion::~CommandCompletion() {
+  if (completed()) {
+    loan_.releasedByModule();
+    return;
+  }
+  // A completion that comes after we stopped waiting must not write into this frame.
+  if (auto* record = loan_.as<CompletionRecord>()) {
+    record->counter = nullptr;
+    record->finalResult = nullptr;
+  }
+}
+
+CompletionRecord* CommandCompletion::issue() {
+  loan_.lend();
+  return loan_.as<CompletionRecord>();
 }
 
 bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult) {
@@ -88,28 +102,20 @@ std::int32_t callAndWait(MaidObject* object, std::uint32_t command, std::uint32_
   if (object == nullptr) return resultMissingObject;
   StagedData staged(command, param, dataType, data, lent);
   if (!staged.ready()) return resultOutOfMemory;
-  std::int32_t counter = 0;
-  std::int32_t finalResult = resultNoError;
-  CompletionRecord* record = newCompletionRecord(&counter, &finalResult, nullptr);
-  if (record == nullptr) return resultOutOfMemory;
+  CommandCompletion completion;
+  if (!completion.ready()) return resultOutOfMemory;
   const std::int32_t result =
-      callEntryPoint(object, command, param, dataType, staged.param(), onCommandComplete, record);
-  // A refusal is known at once; a module that did not call back for it is not waited for.
-  if (result < 0 && counter == 0) {
-    abandonCompletion(record);
-    return result;
-  }
-  const WaitEnd end = waitForCompletion(object, &counter, 1);
-  if (end != WaitEnd::completed) {
-    // A completion that comes after we stopped waiting must not write into this frame nor into
-    // the caller's data; both stay with the module, which releases the record through the
-    // callback.
-    abandonCompletion(record);
-    staged.keep();
-    return end == WaitEnd::objectGone ? resultMissingObject : resultWaitAbandoned;
-  }
+      callEntryPoint(object, command, param, dataType, staged.lend(), onCommandComplete, completion.issue());
+  // A refusal is known at once; a module that did not call back for it is not waited for. Until
+  // it completes, the module keeps what it was given (the caller's data stays untouched).
+  if (result < 0 && !completion.completed()) return result;
+  const WaitEnd end = waitForCompletion(object, completion.counter(), 1);
+  if (end != WaitEnd::completed) return end == WaitEnd::objectGone ? resultMissingObject : resultWaitAbandoned;
   // Accepted, then failed: nothing the command was to give or do has happened.
-  if (failedAtCompletion(result, finalResult)) return finalResult;
+  if (failedAtCompletion(result, completion.result())) {
+    staged.takeBack();
+    return completion.result();
+  }
   staged.deliver();
   return result;
 }
@@ -169,45 +175,6 @@ bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletio
   return isAcceptedStartResult(started);
 }
 
-bool startProcessAndWait(RefObj* record, std::uint32_t capability) {
-  if (findCapability(record, capability) == nullptr) return false;
-  std::int32_t counter = 0;
-  std::int32_t finalResult = resultNoError;
-  CompletionRecord* completion = newCompletionRecord(&counter, &finalResult, nullptr);
-  if (completion == nullptr) return false;
-  const std::int32_t result =
-      callEntryPoint(record->object, commandStart, capability, typeNone, 0, onCommandComplete, completion);
-  if (!isAcceptedStartResult(result)) {
-    if (counter == 0) abandonCompletion(completion);
-    return false;
-  }
-  const WaitEnd end = waitForCompletion(record->object, &counter, 1);
-  if (end != WaitEnd::completed) abandonCompletion(completion);
-  // A failing poll ends the wait, and the process is taken to go on.
-  return end == WaitEnd::pollFailed || (end == WaitEnd::completed && finalResult >= 0);
-}
-
-bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array) {
-  const MaidCapInfo* found = findCapability(record, capability);
-  if (found == nullptr || found->type != capTypeArray) return false;
-  const MaidCapInfo entry = *found;  // the table may be replaced during the waits below
-  if ((entry.operations & opGet) == 0) return false;
-  if (callAndWait(record->object, commandGet, capability, typeArrayRef, asParam(array)) != resultNoError) return false;
-  if ((entry.operations & opGetArray) == 0) return false;
-  const std::size_t bytes = static_cast<std::size_t>(array->elementSize) * array->elements;
-  array->data = std::malloc(std::max<std::size_t>(bytes, 1));
-  if (array->data == nullptr) return false;
-  // A size reported with the data that exceeds the buffer cannot have been written into it.
-  if (callAndWait(record->object, commandGetArray, capability, typeArrayRef, asParam(array)) != resultNoError ||
-      static_cast<std::size_t>(array->elementSize) * array->elements > bytes) {
-    std::free(array->data);
-    array->data = nullptr;
-    return false;
-  }
-  std::printf("[%s]\n", entry.description);
-  return true;
-}
-
 void MAIDAPI onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t param, std::uint32_t, MaidParam,
                        MaidRef reference, std::int32_t result) {
   auto* record = static_cast<CompletionRecord*>(reference);
@@ -220,32 +187,4 @@ void MAIDAPI onCommandComplete(MaidObject*, std::uint32_t command, std::uint32_t
   }
   forgetKept(record);
   std::free(record);
-}
-
-void abandonCompletion(CompletionRecord* record) {
-  record->counter = nullptr;
-  record->finalResult = nullptr;
-  keepUntilModuleReleased(record, std::free);
-}
-
-namespace {
-struct KeptBlock {
-  void* block;
-  void (*release)(void*);
-};
-std::vector<KeptBlock>& keptBlocks() {
-  static std::vector<KeptBlock> blocks;
-  return blocks;
-}
-}  // namespace
-
-void keepUntilModuleReleased(void* block, void (*release)(void*)) { keptBlocks().push_back({block, release}); }
-
-void forgetKept(void* block) {
-  std::erase_if(keptBlocks(), [block](const KeptBlock& kept) { return kept.block == block; });
-}
-
-void releaseKept() {
-  for (const KeptBlock& kept : keptBlocks()) kept.release(kept.block);
-  keptBlocks().clear();
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "maid/Maid.h"
+#include "nikon/ModuleLoan.h"
 #include "nikon/StagedData.h"
 
-struct RefObj;
 struct DeliveryRecord;
 
 // Allocated per asynchronous command and released by onCommandComplete.
@@ -19,9 +19,32 @@ struct CompletionRecord {
   std::int32_t* finalResult;   // where the waiting caller learns the result; none once it gave up
 };
 
-// A completion record for a caller waiting on `counter` (both zero until the command completes);
-// none when memory runs out.
-CompletionRecord* newCompletionRecord(std::int32_t* counter, std::int32_t* finalResult, DeliveryRecord* delivery);
+// The completion record of one command and what its waiting caller learns from it. The record
+// is ours until the command is issued with it; the module then holds it and onCommandComplete
+// releases it. Should this end before the completion came, the record forgets the caller and
+// stays until the module is released. Not movable: the record points into it.
+class CommandCompletion {
+ public:
+  explicit CommandCompletion(DeliveryRecord* delivery = nullptr);
+  ~CommandCompletion();
+  CommandCompletion(const CommandCompletion&) = delete;
+  CommandCompletion& operator=(const CommandCompletion&) = delete;
+
+  // False when no record could be had.
+  bool ready() const { return loan_.get() != nullptr; }
+  // The record to issue the command with; the module holds it from now on.
+  CompletionRecord* issue();
+  bool completed() const { return counter_ > 0; }
+  const std::int32_t* counter() const { return &counter_; }
+  // What the completion said; 0 until it came.
+  std::int32_t result() const { return result_; }
+
+ private:
+  std::int32_t counter_ = 0;
+  std::int32_t result_ = resultNoError;
+  ModuleLoan loan_;
+};
+
 // Whether a command the module accepted in its call failed when it completed.
 bool failedAtCompletion(std::int32_t callResult, std::int32_t finalResult);
 
@@ -73,30 +96,7 @@ bool setCapability(MaidObject* object, std::uint32_t capability, std::uint32_t d
 bool listChildren(MaidObject* object);
 bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletionProc completion,
                      CompletionRecord* record, std::int32_t* result = nullptr);
-// Starts the process and waits for it; false when the module refuses it, fails it when it
-// completes, or it does not complete within the limit.
-bool startProcessAndWait(RefObj* record, std::uint32_t capability);
 
-// Reads an array capability (get for the size, then get-array into a new buffer in
-// array.data, which the caller owns and releases with std::free).
-bool fetchArrayCapability(RefObj* record, std::uint32_t capability, MaidArray* array);
-
-// Memory the module may still use after the program stopped waiting for it (the completion
-// record of an abandoned command, the delivery record of a data callback that could not be
-// removed). It is released once the module is gone; onCommandComplete forgets a record it
-// releases itself.
-void keepUntilModuleReleased(void* block, void (*release)(void*));
-void forgetKept(void* block);
-void releaseKept();
-
+// Forgets the waiting caller, releases the record and the kept entry it may have.
 void MAIDAPI onCommandComplete(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                        MaidParam data, MaidRef reference, std::int32_t result);
-// The caller stops waiting for the command of this record before its completion ran: the
-// callback must not count any more, and the record is kept until the module is gone.
-void abandonCompletion(CompletionRecord* record);
-
-// Pointers and records travel to the module as a "value or pointer" parameter.
-template <typename T>
-MaidParam asParam(T* pointer) {
-  return reinterpret_cast<MaidParam>(pointer);
-}

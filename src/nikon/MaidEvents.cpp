@@ -12,6 +12,7 @@
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
+#include "nikon/ShotItems.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -141,6 +142,8 @@ void MAIDAPI onModuleEvent(MaidRef reference, std::uint32_t event, MaidParam dat
 
 void MAIDAPI onSourceEvent(MaidRef reference, std::uint32_t event, MaidParam data) {
   auto* record = static_cast<RefObj*>(reference);
+  // A module may give a removed item's id to a new item (whether real ones do is not known).
+  if (event == eventRemoveChild) nikon::shotItems().removed(static_cast<std::uint32_t>(data));
   if (handleChildEvent(record, event, data, true) || handleCommonEvent(record, sourceKind, event, data)) return;
   if (event == eventOrphanedChildren || handleSourceOnlyEvent(event, data)) return;
   std::printf("%s", sourceKind.unknownEventText);

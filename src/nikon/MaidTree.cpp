@@ -8,6 +8,7 @@
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/ModuleLoan.h"
 #include "nikon/NikonState.h"
 #include "shared/DiagnosticText.h"
 #include "win32/Win32.h"

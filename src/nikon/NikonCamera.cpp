@@ -6,12 +6,15 @@
 
 #include "nikon/MaidCommands.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/ModuleLoan.h"
+#include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "win32/Win32.h"
 
 NikonCamera::NikonCamera() {
   OutputDebugStringA("Nikon constructor called\n");
   moduleRecord = nullptr;
+  nikon::shotItems().reset();
   if (!openModule()) {
     nikonPresent = 0;
     return;

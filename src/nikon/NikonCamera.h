@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
@@ -89,13 +88,13 @@ class NikonCamera {
                             std::int32_t& count, std::int32_t& current);
   bool setListIndex(std::uint32_t capability, std::int32_t index);
 
+  // How one pass of a download ended: the shot's own picture arrived, a picture owed to an
+  // earlier shot was taken (arrived or not), a step failed, or no item came.
+  enum class Pass { own, late, failed, noItem };
   void releaseAndDownload();
   void download();
-  bool downloadOne();
+  Pass downloadOne();
   bool switchUnsignedCapability(std::uint32_t capability, std::uint32_t value, const char* refusedText,
                                 const char* doneText);
   bool transferMovie();
-
-  // Items this session has delivered; a camera that keeps items after delivery still lists them.
-  std::vector<std::uint32_t> deliveredItems;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "nikon/NikonFileNames.h"
@@ -22,7 +23,7 @@ struct Piece {
   bool fileData = false;
   std::uint32_t fileDataType = 0;
   std::uint64_t wholeSize = 0;
-  std::uint64_t start = 0;  // where in the whole it belongs
+  std::uint64_t start = 0;  // where in the whole it says it belongs; 0 says nothing
   std::uint64_t length = 0;
   bool removeObject = false;
 };
@@ -70,7 +71,7 @@ const char* extensionFor(std::uint32_t fileDataType) {
 // file its numbered name.
 std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void* data) {
   if (record->file == nullptr) {
-    record->file = new SafeFile;
+    record->file = std::make_unique<SafeFile>();
     if (!record->file->begin()) return resultFileCreateFailed;
   }
   if (!record->file->writeAt(piece.start, data, static_cast<std::size_t>(piece.length))) return resultFileCreateFailed;
@@ -82,9 +83,9 @@ std::int32_t writeToFile(DeliveryRecord* record, const Piece& piece, const void*
   if (!record->file->finish(piece.wholeSize, nikon::pictureNames(prefixFor(piece.kind), extension), name)) {
     return resultFileCreateFailed;
   }
-  delete record->file;
-  record->file = nullptr;
-  if (piece.fileData) {
+  record->file.reset();
+  // A late picture is not the running shot's.
+  if (piece.fileData && record->late == 0) {
     // Only two rows to show: further files of a shot are written but not listed.
     if (savedFileCount >= 0 && savedFileCount < static_cast<std::int32_t>(std::size(savedFileNames))) {
       copyText(savedFileNames[savedFileCount], name.c_str(), name.size() + 1);
@@ -131,10 +132,8 @@ void handToWindow(DeliveryRecord* record, const Piece& piece) {
 std::int32_t refuse(DeliveryRecord* record, std::int32_t result) {
   record->failed = 1;
   record->offset = 0;
-  delete record->pieces;
-  record->pieces = nullptr;
-  delete record->file;
-  record->file = nullptr;
+  record->pieces.reset();
+  record->file.reset();
   std::free(record->buffer);
   record->buffer = nullptr;
   return result;
@@ -146,16 +145,19 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
   debugPrintf("dataproc entered transfered:%d fileto:%d\n", transfered, fileto);
   auto* record = static_cast<DeliveryRecord*>(reference);
   if (record->abandoned != 0) return resultOutOfMemory;
-  const Piece piece = describePiece(dataInfo);
+  Piece piece = describePiece(dataInfo);
   // Nothing to assemble, or more than a picture can be.
   if (piece.wholeSize == 0 || piece.wholeSize > UINT32_MAX) return refuse(record, resultOutOfMemory);
 
   // Nothing received yet: a picture begins.
   if (record->offset == 0) {
     record->wholeSize = static_cast<std::uint32_t>(piece.wholeSize);
-    delete record->pieces;
-    record->pieces = new DeliveryPieces;
+    record->pieces = std::make_unique<DeliveryPieces>();
   }
+  // A piece goes where the bytes received so far end, unless it says where it belongs: a module
+  // may leave `start` (for line data the rectangle's top) at 0 for every piece, or set it and
+  // hand the pieces over out of order. Which real modules do is not known.
+  if (piece.start == 0) piece.start = record->offset;
   // A piece that would run past the picture (or past what it began as, should the module change
   // the size midway), or that covers bytes already received, is refused before anything is
   // written.
@@ -164,16 +166,16 @@ std::int32_t MAIDAPI dataproc(MaidRef reference, void* dataInfo, void* data) {
       !record->pieces->arrive(piece.start, piece.length)) {
     return refuse(record, resultOutOfMemory);
   }
-  const std::int32_t stored = fileto == 1 ? writeToFile(record, piece, data) : copyToMemory(record, piece, data);
+  const bool toFile = fileto == 1 || record->late != 0;
+  const std::int32_t stored = toFile ? writeToFile(record, piece, data) : copyToMemory(record, piece, data);
   if (stored != resultNoError) return refuse(record, stored);
   record->offset += static_cast<std::uint32_t>(piece.length);
 
   if (record->offset >= piece.wholeSize) {
-    if (fileto != 1) handToWindow(record, piece);
+    if (!toFile) handToWindow(record, piece);
     record->offset = 0;
-    delete record->pieces;
-    record->pieces = nullptr;
-    transfered = 1;
+    record->pieces.reset();
+    if (record->late == 0) transfered = 1;
     if (piece.removeObject && (piece.kind & dataKindImage) != 0) g_bFileRemoved = true;
   }
   debugPrintf("dataproc exiting transfered:%d fileto:%d\n", transfered, fileto);
@@ -185,10 +187,10 @@ void abandonDelivery(DeliveryRecord* record) {
   record->abandoned = 1;
 }
 
+DeliveryRecord* newDeliveryRecord() { return new (std::nothrow) DeliveryRecord{}; }
+
 void releaseDeliveryRecord(DeliveryRecord* record) {
   if (record == nullptr) return;
   std::free(record->buffer);
-  delete record->pieces;
-  delete record->file;
-  std::free(record);
+  delete record;
 }

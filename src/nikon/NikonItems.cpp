@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "nikon/MaidCommands.h"
+#include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "win32/Win32.h"
 
@@ -42,7 +43,18 @@ void printIds(const std::vector<std::uint32_t>& ids, ItemListing listing) {
 
 }  // namespace
 
-bool waitForNewItem(RefObj* source, ItemListing listing, const std::vector<std::uint32_t>& delivered,
+void beginShotItems(RefObj* source) {
+  const MaidCapInfo* entry = findCapability(source, capChildren);
+  std::vector<std::uint32_t> listed;
+  if (entry != nullptr && entry->type == capTypeEnum && (entry->operations & opGet) != 0 &&
+      readChildIds(source, listed) != Listed::failed) {
+    shotItems().begin(listed);
+  } else {
+    shotItems().beginUnlisted();
+  }
+}
+
+bool waitForNewItem(RefObj* source, ItemListing listing, const std::function<bool(std::uint32_t)>& takes,
                     std::uint32_t& itemId) {
   const MaidCapInfo* entry = findCapability(source, capChildren);
   if (entry == nullptr) {
@@ -62,9 +74,7 @@ bool waitForNewItem(RefObj* source, ItemListing listing, const std::vector<std::
         if (listing == ItemListing::forMovie) std::printf("There is no Item object.\n0. Exit\n>");
         return false;
       }
-      const auto fresh = std::find_if(ids.begin(), ids.end(), [&](std::uint32_t id) {
-        return std::find(delivered.begin(), delivered.end(), id) == delivered.end();
-      });
+      const auto fresh = std::find_if(ids.begin(), ids.end(), takes);
       if (fresh != ids.end()) {
         if (ids.size() == 1) {
           std::printf("0. Exit\nSelect (1, 0)\n>");

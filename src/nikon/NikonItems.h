@@ -1,8 +1,9 @@
 // Finding the item a release or a movie recording left on the camera: the first id the source
-// lists among its children that was not delivered before, asked for again while none is listed.
+// lists among its children that the caller takes, asked for again while none is listed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "nikon/MaidTree.h"
@@ -13,9 +14,13 @@ namespace nikon {
 // so when the list turns out empty).
 enum class ItemListing { forCapture, forMovie };
 
-// False when the source cannot list its children, or no item outside `delivered` appears within
+// False when the source cannot list its children, or no item that `takes` appears within
 // NikonWaitLimits::itemWaitMs.
-bool waitForNewItem(RefObj* source, ItemListing listing, const std::vector<std::uint32_t>& delivered,
+bool waitForNewItem(RefObj* source, ItemListing listing, const std::function<bool(std::uint32_t)>& takes,
                     std::uint32_t& itemId);
+
+// A release or a recording begins: what the source lists now is not its own (ShotItems). The
+// listing is silent on every channel.
+void beginShotItems(RefObj* source);
 
 }  // namespace nikon

@@ -6,6 +6,7 @@
 
 #include "nikon/MaidCommands.h"
 #include "nikon/NikonCamera.h"
+#include "nikon/RecordCommands.h"
 #include "shared/DiagnosticText.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"

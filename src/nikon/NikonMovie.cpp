@@ -9,6 +9,8 @@
 #include "nikon/NikonFileNames.h"
 #include "nikon/NikonItems.h"
 #include "nikon/NikonMovie.h"
+#include "nikon/RecordCommands.h"
+#include "nikon/ShotItems.h"
 #include "shared/DiagnosticText.h"
 #include "shared/SafeFile.h"
 #include "shared/TransferState.h"
@@ -88,6 +90,7 @@ std::int32_t saveMovieData(RefObj* record, std::uint32_t capability) {
 
 void NikonCamera::startMovie() {
   startLiveView();
+  nikon::beginShotItems(sourceRecord);
   switchUnsignedCapability(capMovieRecord, 1, "error in liveviewon\n", "Recoding movie started\n");
 }
 
@@ -121,8 +124,13 @@ void NikonCamera::stopMovie() {
 }
 
 bool NikonCamera::transferMovie() {
+  nikon::ShotItems& items = nikon::shotItems();
   std::uint32_t itemId = 0;
-  if (!nikon::waitForNewItem(sourceRecord, nikon::ItemListing::forMovie, deliveredItems, itemId)) return false;
+  const auto takes = [&items](std::uint32_t id) { return items.isOwn(id); };
+  if (!nikon::waitForNewItem(sourceRecord, nikon::ItemListing::forMovie, takes, itemId)) return false;
+  // Taken now: a movie the transfer cannot bring over stays on the camera, passed over by what
+  // follows.
+  items.takenAsOwn(itemId);
   if (findChild(sourceRecord, itemId) == nullptr) {
     if (!openChild(sourceRecord, itemId)) {
       std::printf("Item object can't be opened.");
@@ -153,7 +161,6 @@ bool NikonCamera::transferMovie() {
   RefObj* movie = findChild(item, movieDataObject);
   const bool saved = movie != nullptr && saveMovieData(movie, capMovieData) == 1;
   if (!saved) OutputDebugStringA("get video image failed");
-  if (saved) deliveredItems.push_back(itemId);
   transfered = 1;
 
   // The waits of the transfer may have let the module close the item; look it up again.

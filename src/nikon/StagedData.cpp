@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "nikon/MaidCommands.h"
+#include "nikon/ModuleLoan.h"
 
 namespace {
 
@@ -30,14 +30,7 @@ Record readRecord(MaidParam data) {
 
 }  // namespace
 
-LentBuffer::LentBuffer(std::size_t size) : data_(std::malloc(size)) {}
-
-LentBuffer::~LentBuffer() { std::free(data_); }
-
-void LentBuffer::leaveWithModule() {
-  if (data_ != nullptr) keepUntilModuleReleased(data_, std::free);
-  data_ = nullptr;
-}
+LentBuffer::LentBuffer(std::size_t size) : loan_(std::malloc(size), std::free) {}
 
 StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t dataType, MaidParam data,
                        LentBuffer* lent)
@@ -84,6 +77,7 @@ StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t
     ready_ = false;
     return;
   }
+  copyLoan_.own(copy_);
   std::memcpy(copy_, reinterpret_cast<const void*>(data), recordSize_);
   if (!hasBuffer_) return;
   std::uint8_t* buffer = copy_ + roundedUp(recordSize_);
@@ -92,9 +86,24 @@ StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t
   std::memcpy(copy_ + pointerAt_, &buffer, sizeof buffer);
 }
 
-StagedData::~StagedData() { std::free(copy_); }
+StagedData::~StagedData() {
+  // Not taken back: the command may still complete into the lent buffer, whose owner must not
+  // use it again (the copy's own loan keeps the copy).
+  if (lentOut_ && lent_ != nullptr) lent_->loan().keepUntilModuleReleased();
+}
 
-MaidParam StagedData::param() const { return copy_ != nullptr ? asParam(copy_) : callerData_; }
+MaidParam StagedData::lend() {
+  lentOut_ = true;
+  copyLoan_.lend();
+  if (lent_ != nullptr) lent_->loan().lend();
+  return copy_ != nullptr ? asParam(copy_) : callerData_;
+}
+
+void StagedData::takeBack() {
+  lentOut_ = false;
+  copyLoan_.takeBack();
+  if (lent_ != nullptr) lent_->loan().takeBack();
+}
 
 std::size_t StagedData::bufferBytesWritten() const {
   const MaidParam record = asParam(copy_);
@@ -117,6 +126,7 @@ std::size_t StagedData::bufferBytesWritten() const {
 }
 
 void StagedData::deliver() {
+  takeBack();
   if (copy_ == nullptr || !fillsData(command_)) return;
   // Only an array read fills the buffer, as far as the record it gives back says.
   const std::size_t bufferBytes = command_ == commandGetArray && hasBuffer_ ? bufferBytesWritten() : 0;
@@ -127,9 +137,3 @@ void StagedData::deliver() {
   if (bufferBytes > 0) std::memcpy(callerBuffer_, copy_ + roundedUp(recordSize_), bufferBytes);
 }
 
-void StagedData::keep() {
-  if (lent_ != nullptr) lent_->leaveWithModule();
-  if (copy_ == nullptr) return;
-  keepUntilModuleReleased(copy_, std::free);
-  copy_ = nullptr;
-}

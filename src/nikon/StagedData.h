@@ -2,14 +2,16 @@
 // own while the module may use it. The module reads and writes a copy of the caller's record and
 // of the buffer the record points to (or that buffer itself, when it is lent); what a command
 // gives back reaches the caller when it has completed. A command given up before it completed
-// leaves its copy and a lent buffer with the module until the module is gone, so that a late
-// completion writes into nothing the program still uses.
+// leaves its copy and a lent buffer with the module until the module is gone (ModuleLoan), so
+// that a late completion writes into nothing the program still uses.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "maid/Maid.h"
+#include "nikon/ModuleLoan.h"
 
 // A buffer the module is lent as it is rather than a copy of it, for data too large to copy
 // twice (a movie's pieces): when a wait for its command is given up, it goes to the module and is
@@ -17,16 +19,13 @@
 class LentBuffer {
  public:
   explicit LentBuffer(std::size_t size);
-  ~LentBuffer();
-  LentBuffer(const LentBuffer&) = delete;
-  LentBuffer& operator=(const LentBuffer&) = delete;
 
   // Null when no memory could be had, or once it went to the module.
-  void* data() const { return data_; }
-  void leaveWithModule();
+  void* data() const { return loan_.get(); }
+  ModuleLoan& loan() { return loan_; }
 
  private:
-  void* data_;
+  ModuleLoan loan_;
 };
 
 class StagedData {
@@ -40,12 +39,15 @@ class StagedData {
 
   // False when no memory could be had for the copy.
   bool ready() const { return ready_; }
-  // What the module is given: the copy, or the caller's value when it is not a reference.
-  MaidParam param() const;
-  // The command completed and succeeded: what it wrote goes to the caller's record and buffer.
+  // What the module is given, lent to it from now on (with a lent buffer): the copy, or the
+  // caller's value when it is not a reference. Should the command not complete before this ends,
+  // both stay until the module is released.
+  MaidParam lend();
+  // The command completed: both are the program's again.
+  void takeBack();
+  // The command completed and succeeded: taken back, and what it wrote goes to the caller's
+  // record and buffer.
   void deliver();
-  // The command may still complete: the copy stays until the module is released.
-  void keep();
 
  private:
   // What the module says it wrote into the buffer, at most the buffer.
@@ -60,6 +62,8 @@ class StagedData {
   LentBuffer* lent_;
   void* callerBuffer_ = nullptr;
   std::size_t bufferSize_ = 0;
-  std::uint8_t* copy_ = nullptr;   // the record, then the buffer
+  std::uint8_t* copy_ = nullptr;   // the record, then the buffer; owned by copyLoan_
+  ModuleLoan copyLoan_{std::free};
+  bool lentOut_ = false;           // lent to the module and not taken back
   bool ready_ = true;
 };

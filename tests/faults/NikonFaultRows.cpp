@@ -65,10 +65,9 @@ const std::vector<CaptureStep>& captureSteps() {
        Outcome::captureError},
       {"Start_Capture_NeverCompletes", never(commandStart, capCapture), "cature error\n", nullptr,
        Outcome::captureError},
-      // A failing poll ends the wait for the release; the picture is then fetched as usual.
-      // A failing poll ends the wait for the release, which never completes: the module's polls
-      // keep failing, so the new item cannot be listed.
-      {"Start_Capture_PollFails", pollFails(commandStart, capCapture), nullptr, nullptr, Outcome::captureError},
+      // A failing poll ends the wait for the release before it completed: the release failed.
+      {"Start_Capture_PollFails", pollFails(commandStart, capCapture), "cature error\n", nullptr,
+       Outcome::captureError},
       // The camera took the picture and then failed the release: it keeps the picture.
       {"Start_Capture_FailsLate", late(commandStart, capCapture), "cature error\n", nullptr, Outcome::captureError},
       {"Get_Children", command(objectSource, commandGet, capChildren), nullptr, nullptr, Outcome::captureError},

@@ -5,6 +5,7 @@
 # launcher's folder rules, with the installed program replaced by one that tells where it runs.
 #   InstallAndStart.sh BUILD_DIR CPACK
 set -euo pipefail
+source "$(dirname "$0")/../support/WindowUp.sh"
 build=$1
 cpack=$2
 
@@ -33,7 +34,7 @@ dpkg -x "${debs[0]}" "$root"
 program_dir=$root/usr/lib/vendrasko
 for file in usr/bin/vendrasko usr/lib/vendrasko/vendrasko usr/lib/vendrasko/libEDSDK.so \
             usr/lib/vendrasko/Type0021.md3 usr/lib/vendrasko/real/libEDSDK.so \
-            usr/lib/vendrasko/real/NikonGphoto2.md3 usr/lib/vendrasko/vendrasko-find-cameras \
+            usr/lib/vendrasko/real/VendraskoNikon.md3 usr/lib/vendrasko/vendrasko-find-cameras \
             usr/lib/vendrasko/choose-cameras.sh usr/share/applications/vendrasko.desktop \
             usr/share/icons/hicolor/scalable/apps/vendrasko.svg; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
@@ -50,17 +51,10 @@ unset XDG_CONFIG_HOME
 export HOME=$home
 work=$home/Bilder/Vendrasko
 
-# The window is up once Qt has painted its first full frame into it.
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true" \
   "$root/usr/bin/vendrasko" >"$scratch/out.log" 2>"$scratch/err.log" &
 program_pid=$!
-up=
-for _ in $(seq 600); do
-  if grep -q 'Painting and flushing dirty top level' "$scratch/err.log"; then up=1; break; fi
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$up" ]; then
+if ! window_up "$scratch/err.log" "$program_pid" 600; then
   fail "the installed program's window did not come up"
   grep -v '^qt\.' "$scratch/err.log" | tail -20
 else
@@ -146,7 +140,7 @@ echo "args=$*"
 PROGRAM
 real_dir=$(readlink -f "$program_dir/real")
 sim_link="module Type0021.md3 -> $(readlink -f "$module")"
-real_link="module NikonGphoto2.md3 -> $real_dir/NikonGphoto2.md3"
+real_link="module VendraskoNikon.md3 -> $real_dir/VendraskoNikon.md3"
 # choose SITUATION "OPTIONS" EXPECTED...: each expected line must be among what the program printed.
 choose() {
   local situation=$1 options=$2 out line
@@ -165,7 +159,7 @@ choose "both ports" "--port-canon ptpip:127.0.0.1:4001:4002 --port-nikon ptpip:1
   "Nikon: the real camera module (the port ptpip:127.0.0.1:4003:4004)" "path=$real_dir" \
   "canon=ptpip:127.0.0.1:4001:4002" "nikon=ptpip:127.0.0.1:4003:4004" "$real_link" "args=-x"
 out=$(cd "$home/Pictures/Vendrasko" && ls)
-[ "$out" = NikonGphoto2.md3 ] || fail "with the real module chosen the folder holds: $out"
+[ "$out" = VendraskoNikon.md3 ] || fail "with the real module chosen the folder holds: $out"
 choose "one port" "--port-nikon ptpip:127.0.0.1:4003:4004" "Canon: the simulated camera (no Canon body found on USB)" \
   "Nikon: the real camera module (the port ptpip:127.0.0.1:4003:4004)" "path=" "canon=" "$real_link"
 choose "back to simulated" "--simulated --port-canon ptpip:127.0.0.1:4001:4002" \

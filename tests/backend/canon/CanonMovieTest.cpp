@@ -100,6 +100,39 @@ TEST_F(CanonMovieTest, AMovieWhoseTransferBreaksOffStaysOnTheCamera) {
   EXPECT_EQ(EdsSimCardFileCount(0), 1) << "the camera keeps the only copy";
 }
 
+// The window sets the pictures per shot when the quality changes during a recording: the stop
+// keeps that for the next shot.
+TEST_F(CanonMovieTest, StopKeepsThePicturesPerShotChosenDuringTheRecording) {
+  camera->startMovie();
+  imagesPerShot = 2;
+  camera->stopMovie();
+  EXPECT_EQ(imagesPerShot, 2);
+  ASSERT_TRUE(pumpUntil([this] { return camera->isDownloadDone() != 0; }));
+  EXPECT_EQ(downloadDone, 1);
+  EXPECT_EQ(filesIn(workDir).size(), 1u) << "the movie alone";
+}
+
+// A picture taken while recording ends movie mode for its own download; the movie that follows
+// the stop still reaches a file and then leaves the card.
+TEST_F(CanonMovieTest, AfterAPictureDuringTheRecordingTheMovieStillLeavesTheCard) {
+  camera->startMovie();
+  clearRecords();
+  camera->captureToFile();
+  clearRecords();
+  camera->stopMovie();
+  ASSERT_TRUE(pumpUntil([this] { return camera->isDownloadDone() != 0; }));
+  EXPECT_EQ(downloadDone, 1);
+  ASSERT_EQ(EdsSimObjectEventCount(), 1);
+  EdsSimObjectEventRecord event{};
+  EdsSimGetObjectEvent(0, &event);
+  EXPECT_STREQ(savedFileNames[0], event.fileName);
+  EXPECT_FALSE(readFile(workDir / event.fileName).empty());
+  ASSERT_EQ(EdsSimDeletedItemCount(), 1) << "the movie item was passed to ordinal 22";
+  char deleted[256] = {};
+  EdsSimGetDeletedItem(0, deleted, sizeof deleted);
+  EXPECT_STREQ(deleted, event.fileName);
+}
+
 TEST_F(CanonMovieTest, PictureCaptureEndsMovieMode) {
   camera->startMovie();
   camera->stopMovie();

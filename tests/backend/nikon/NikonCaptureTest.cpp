@@ -139,6 +139,110 @@ TEST_F(CaptureTest, KeptItemsOfARawPlusJpegShotAreEachDeliveredOnce) {
   EXPECT_NE(readFile("Image001.nef"), readFile("Image002.nef")) << "the second shot's own NEF";
 }
 
+// A module may give a removed item's id to the next new item: the id counts as delivered only
+// until the module has announced that item's removal.
+TEST_F(CaptureTest, AnIdTheModuleGivesAgainAfterItsRemovalIsTheNextPicture) {
+  NikonWaitLimits::itemWaitMs = 50;
+  sim.SetItemIdReuse(1);
+  for (const char* name : {"Image001.jpg", "Image002.jpg", "Image003.jpg"}) {
+    captureToFile();
+    EXPECT_EQ(camera->captureSucceeded, 1) << name;
+    EXPECT_STREQ(savedFileNames[0], name);
+    EXPECT_TRUE(readFile(name) == lastDelivered()) << name;
+  }
+  ASSERT_EQ(sim.MadeItemCount(), 3u);
+  EXPECT_EQ(sim.MadeItemId(0), sim.MadeItemId(2)) << "the same id each time";
+  EXPECT_NE(readFile("Image001.jpg"), readFile("Image002.jpg"));
+  EXPECT_EQ(sim.ItemCount(), 0u) << "none stranded on the camera";
+}
+
+// Pictures kept on the card from before are not the shot's: it takes the one its release made.
+TEST_F(CaptureTest, APictureKeptOnTheCameraIsPassedOverByTheNextShot) {
+  sim.SetRemoveObject(0);
+  sim.FailCommand(commandStart, capAcquire, resultNotSupported, 1);
+  captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 0);
+  ASSERT_EQ(sim.ItemCount(), 1u);
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+  ASSERT_EQ(sim.ItemCount(), 2u);
+  std::string second(sim.ItemSize(sim.ItemId(1)), '\0');
+  sim.CopyItem(sim.ItemId(1), 0, second.data(), static_cast<std::uint32_t>(second.size()));
+  EXPECT_TRUE(readFile("Image001.jpg") == second) << "the second shot's own picture";
+}
+
+// The shutter wait gives up (an exposure longer than the limit), and the picture arrives during
+// the next shot: it is kept under a name of its own and the next shot gets its own picture.
+TEST_F(CaptureTest, APictureOfAShotThatGaveUpIsKeptApartFromTheNextShot) {
+  for (int where = 1; where >= 0; --where) {
+    SCOPED_TRACE(where == 1 ? "to file" : "to memory");
+    NikonWaitLimits::commandWaitMs = 30;
+    sim.SetTiming(1000, 0, 0);
+    captureToFile();
+    ASSERT_EQ(camera->captureSucceeded, 0);
+    EXPECT_THAT(debugText(), HasSubstr("cature error\n"));
+    NikonWaitLimits::commandWaitMs = 60000;
+    sim.SetTiming(0, 0, 0);
+    sim.AdvanceClock(1'000'000);  // the long exposure ends
+    const std::uint32_t made = sim.MadeItemCount();
+    if (where == 1) {
+      captureToFile();
+    } else {
+      captureStdout([this] { camera->captureToMemory(); });
+    }
+    EXPECT_EQ(camera->captureSucceeded, 1);
+    ASSERT_EQ(sim.MadeItemCount(), made + 2);
+    auto itemBytes = [this](std::uint32_t index) {
+      const std::uint32_t id = sim.MadeItemId(index);
+      std::string bytes(sim.ItemSize(id), '\0');
+      sim.CopyItem(id, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+      return bytes;
+    };
+    const std::string late = itemBytes(made);
+    const std::string own = itemBytes(made + 1);
+    ASSERT_NE(late, own);
+    if (where == 1) {
+      EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
+      EXPECT_TRUE(readFile("Image002.jpg") == own) << "the shot's own picture";
+      EXPECT_TRUE(readFile("Image001.jpg") == late) << "the late one, under a name of its own";
+    } else {
+      ASSERT_EQ(deliveredSize, static_cast<std::int32_t>(own.size()));
+      EXPECT_TRUE(std::string(reinterpret_cast<const char*>(deliveredPicture), own.size()) == own);
+      EXPECT_TRUE(readFile("Image003.jpg") == late) << "the late one, on the disk";
+      EXPECT_THAT(filesIn(), ElementsAre("Image001.jpg", "Image002.jpg", "Image003.jpg", "Type0021.md3"));
+    }
+    EXPECT_EQ(sim.ItemCount(), 0u) << "both left the camera once on the PC";
+  }
+}
+
+// The shot that gave up never brings its picture: the next shot takes its own for the late one
+// (kept on the disk all the same) and fails, and the one after is itself again.
+TEST_F(CaptureTest, APictureThatNeverComesShiftsNoMoreThanTheNextShot) {
+  NikonWaitLimits::commandWaitMs = 30;
+  NikonWaitLimits::itemWaitMs = 30;
+  sim.SetTiming(1000, 0, 0);
+  sim.SetItemsAppear(0);
+  captureToFile();
+  ASSERT_EQ(camera->captureSucceeded, 0);
+  sim.AdvanceClock(1'000'000);
+  pollModule();  // the shutter closes, and the camera has lost the picture
+  ASSERT_EQ(sim.MadeItemCount(), 0u);
+  sim.SetItemsAppear(1);
+  sim.SetTiming(0, 0, 0);
+
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 0);
+  EXPECT_THAT(debugText(), HasSubstr("late picture of an earlier shot\n"));
+  EXPECT_TRUE(readFile("Image001.jpg") == lastDelivered()) << "kept on the disk";
+
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
+  EXPECT_TRUE(readFile("Image002.jpg") == lastDelivered());
+  EXPECT_EQ(sim.ItemCount(), 0u);
+}
+
 TEST_F(CaptureTest, PicturesAreNumberedByTypeAfterTheFilesPresent) {
   writeFile("Image001.nef", "old");
   writeFile("Image002.nef", "old");
@@ -160,6 +264,26 @@ TEST_F(CaptureTest, ADeliveryInPiecesIsAssembledInOrder) {
   EXPECT_EQ(camera->captureSucceeded, 1);
   EXPECT_TRUE(readFile("Image001.jpg") == picture);
 }
+
+// However the module hands the pieces over, the picture is the camera's, byte for byte.
+class PieceOrderTest : public CaptureTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(PieceOrderTest, EveryPieceOrderGivesThePicture) {
+  const std::string picture = numberedBytes(100000 + 123);
+  sim.SetPictureBytes(picture.data(), static_cast<std::uint32_t>(picture.size()));
+  sim.SetDeliveryPieceSize(10000);
+  sim.SetDeliveryPacing(1, GetParam());
+  captureToFile();
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  EXPECT_TRUE(readFile("Image001.jpg") == picture);
+  captureStdout([this] { camera->captureToMemory(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  ASSERT_EQ(deliveredSize, static_cast<std::int32_t>(picture.size()));
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(deliveredPicture), picture.size()) == picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PieceOrderTest,
+                         ::testing::Values(maidsimPiecesInOrder, maidsimPiecesInOrderPlaced, maidsimPiecesSwapped));
 
 TEST_F(CaptureTest, APictureToMemoryIsHandedToTheWindow) {
   const std::string picture = numberedBytes(700000);

@@ -19,8 +19,6 @@ class DeliveryTest : public NikonTest {
   }
   void TearDown() override {
     std::free(record.buffer);
-    delete record.pieces;
-    delete record.file;
     win32::setWriteLimit(win32::kNoWriteLimit);
     NikonTest::TearDown();
   }
@@ -59,8 +57,9 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
   EXPECT_EQ(record.offset, 3u);
   EXPECT_EQ(transfered, 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
+  ASSERT_EQ(testsupport::temporaryFilesIn().size(), 1u);
   const std::string hidden = filesIn()[0];
-  EXPECT_EQ(readFile(hidden), "abc");
+  EXPECT_EQ(readFile(testsupport::temporaryFilesIn()[0]), "abc");
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), 0);
   EXPECT_THAT(filesIn(), ElementsAre(hidden));
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ghi", 9), 0);
@@ -77,14 +76,43 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
             "dataproc entered transfered:0 fileto:1\ndataproc exiting transfered:1 fileto:1\n");
 }
 
+// A module may leave `start` at 0 for every piece: each follows the bytes received so far.
+TEST_F(DeliveryTest, PiecesThatLeaveTheirStartAtZeroFollowOneAnother) {
+  for (int where = 0; where < 2; ++where) {
+    fileto = where;
+    EXPECT_EQ(deliverAt(0, "abc", 9), 0) << fileto;
+    EXPECT_EQ(deliverAt(0, "def", 9), 0) << fileto;
+    EXPECT_EQ(transfered, 0);
+    EXPECT_EQ(deliverAt(0, "ghi", 9), 0) << fileto;
+    EXPECT_EQ(transfered, 1);
+    EXPECT_EQ(record.failed, 0u);
+    transfered = 0;
+  }
+  ASSERT_NE(deliveredPicture, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 9), "abcdefghi");
+  EXPECT_THAT(filesIn(), ElementsAre("Image001.jpg"));
+  EXPECT_EQ(readFile("Image001.jpg"), "abcdefghi");
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+}
+
+// Rows whose rectangle top is left at 0 follow the rows received so far.
+TEST_F(DeliveryTest, RowsThatLeaveTheirTopAtZeroFollowOneAnother) {
+  EXPECT_EQ(deliverLines(0x1, 4, 3, 2, "rowsrows", 0), 0);
+  EXPECT_EQ(deliverLines(0x1, 4, 3, 1, "last", 0), 0);
+  EXPECT_EQ(readFile("Image001.raw"), "rowsrowslast");
+  EXPECT_EQ(transfered, 1);
+}
+
 // The module may hand pieces over out of order; each says where it belongs.
 TEST_F(DeliveryTest, PiecesOutOfOrderLandInTheirPlacesInTheFile) {
-  EXPECT_EQ(deliverAt(3, "def", 9), 0);
+  EXPECT_EQ(deliverAt(0, "ab", 9), 0);
+  EXPECT_EQ(deliverAt(5, "fg", 9), 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
-  EXPECT_EQ(readFile(filesIn()[0]), std::string("\0\0\0def", 6)) << "written at once where it belongs";
-  EXPECT_EQ(deliverAt(6, "ghi", 9), 0);
+  ASSERT_EQ(testsupport::temporaryFilesIn().size(), 1u);
+  EXPECT_EQ(readFile(testsupport::temporaryFilesIn()[0]), std::string("ab\0\0\0fg", 7)) << "written at once where it belongs";
+  EXPECT_EQ(deliverAt(2, "cde", 9), 0);
   EXPECT_EQ(transfered, 0);
-  EXPECT_EQ(deliverAt(0, "abc", 9), 0);
+  EXPECT_EQ(deliverAt(7, "hi", 9), 0);
   EXPECT_THAT(filesIn(), ElementsAre("Image001.jpg"));
   EXPECT_EQ(readFile("Image001.jpg"), "abcdefghi");
   EXPECT_EQ(transfered, 1);
@@ -94,18 +122,20 @@ TEST_F(DeliveryTest, PiecesOutOfOrderLandInTheirPlacesInTheFile) {
 
 TEST_F(DeliveryTest, InMemoryPiecesOutOfOrderLandInTheirPlaces) {
   fileto = 0;
+  EXPECT_EQ(deliverAt(0, "p", 7), 0);
   EXPECT_EQ(deliverAt(3, "ture", 7), 0);
   EXPECT_EQ(transfered, 0);
-  EXPECT_EQ(deliverAt(0, "pic", 7), 0);
+  EXPECT_EQ(deliverAt(1, "ic", 7), 0);
   ASSERT_NE(deliveredPicture, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(deliveredPicture), 7), "picture");
   EXPECT_EQ(transfered, 1);
 }
 
 TEST_F(DeliveryTest, RowsOutOfOrderLandInTheirPlaces) {
-  EXPECT_EQ(deliverLines(0x1, 4, 3, 1, "last", 2), 0);
-  EXPECT_EQ(deliverLines(0x1, 4, 3, 2, "rowsrows", 0), 0);
-  EXPECT_EQ(readFile("Image001.raw"), "rowsrowslast");
+  EXPECT_EQ(deliverLines(0x1, 4, 4, 1, "rows", 0), 0);
+  EXPECT_EQ(deliverLines(0x1, 4, 4, 1, "last", 3), 0);
+  EXPECT_EQ(deliverLines(0x1, 4, 4, 2, "rowsrows", 1), 0);
+  EXPECT_EQ(readFile("Image001.raw"), "rowsrowsrowslast");
   EXPECT_EQ(transfered, 1);
 }
 

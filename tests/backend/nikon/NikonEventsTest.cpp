@@ -4,6 +4,7 @@
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
+#include "nikon/RecordCommands.h"
 
 namespace nikontest {
 namespace {

@@ -5,6 +5,7 @@
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/ModuleFile.h"
+#include "nikon/RecordCommands.h"
 #include "shared/TransferState.h"
 
 namespace nikontest {

@@ -6,6 +6,7 @@
 #include "backend/nikon/NikonTestSupport.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
+#include "nikon/RecordCommands.h"
 #include "shared/TransferState.h"
 #include "win32/Win32.h"
 
@@ -201,6 +202,14 @@ TEST_F(MaidHelpersTest, AStartThatNeverCompletesFailsAtTheLimit) {
   NikonWaitLimits::commandWaitMs = 10;
   sim.SetCompletion(commandStart, capCapture, maidsimCompleteNever, 0);
   EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
+}
+
+// As with a read, a failing poll ends the wait before the process is known to have completed:
+// the start did not succeed.
+TEST_F(MaidHelpersTest, AStartEndedByAFailingPollIsAFailure) {
+  sim.SetCompletion(commandStart, capCapture, maidsimCompletePollError, 0);
+  EXPECT_FALSE(startProcessAndWait(camera->sourceRecord, capCapture));
+  EXPECT_EQ(nikonStarts(sim, capCapture).size(), 1u);
 }
 
 TEST_F(MaidHelpersTest, ClosingAStrangerGivesFalseAndChangesNothing) {

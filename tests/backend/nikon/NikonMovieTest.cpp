@@ -112,6 +112,32 @@ TEST_F(MovieTest, AnItemWithImageDataIsNoMovie) {
   EXPECT_EQ(sim.RemovedItemCount(), 0u);
 }
 
+// A movie the transfer could not bring over stays on the camera: it is passed over by the next
+// shots and by the next movie stop, which each take the item their own release or recording made.
+TEST_F(MovieTest, AMovieKeptOnTheCameraIsPassedOverByLaterShotsAndMovies) {
+  sim.FailMovieRead(1, resultUnexpectedError);
+  stopMovie();
+  EXPECT_FALSE(fileExists("MovieData001.mov"));
+  ASSERT_EQ(sim.ItemCount(), 1u);
+  const std::uint32_t keptMovie = sim.ItemId(0);
+
+  for (const char* name : {"Image001.jpg", "Image002.jpg"}) {
+    captureStdout([this] { camera->captureToFile(); });
+    EXPECT_EQ(camera->captureSucceeded, 1) << name;
+    EXPECT_STREQ(savedFileNames[0], name);
+  }
+
+  constexpr std::uint32_t secondMovieBytes = movieBytes / 3;
+  sim.SetMovieSize(secondMovieBytes);
+  camera->startMovie();
+  stopMovie();
+  EXPECT_STREQ(savedFileNames[0], "MovieData001.mov");
+  ASSERT_EQ(sim.MovieSize(), secondMovieBytes);
+  EXPECT_TRUE(readFile("MovieData001.mov") == recordedMovie(secondMovieBytes)) << "the new movie";
+  ASSERT_EQ(sim.ItemCount(), 1u);
+  EXPECT_EQ(sim.ItemId(0), keptMovie) << "the kept movie stays on the camera";
+}
+
 TEST_F(MovieTest, CtrlCCancelsLeavesNoFileAndKeepsTheCamerasCopy) {
   // Ctrl+C arrives while the first piece is on its way: only the pieces stay pending.
   sim.SetCompletion(MAIDSIM_ANY, MAIDSIM_ANY, maidsimCompleteInCall, 0);

@@ -23,6 +23,7 @@
 #include "nikon/MaidTree.h"
 #include "nikon/NikonCamera.h"
 #include "nikon/NikonMovie.h"
+#include "nikon/RecordCommands.h"
 #include "shared/TransferState.h"
 #include "support/MaidModule.h"
 #include "support/ScratchDirectory.h"
@@ -172,7 +173,7 @@ bool openStandIn() {
   s.sim.SetDeliveryPieceSize(1024 * 1024);
   // Without delays: every command completes at its first poll and a delivery comes in one go.
   s.sim.SetPendingPolls(0);
-  s.sim.SetDeliveryPacing(0, 0);
+  s.sim.SetDeliveryPacing(0, maidsimPiecesInOrder);
   s.sim.SetRemoveObject(0);
   s.sim.SetMovieSize(movieBytes);
   s.movie = patternBytes(movieBytes);

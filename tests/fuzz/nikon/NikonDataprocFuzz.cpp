@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testsupport::resetProgramState();
   fileto = input.takeBool() ? 1 : 0;
   work.enter();
-  auto* record = static_cast<DeliveryRecord*>(std::calloc(1, sizeof(DeliveryRecord)));
+  DeliveryRecord* record = newDeliveryRecord();
   for (int pieces = 0; pieces < 64 && input.takeBool(); ++pieces) {
     fuzz::ScriptedPiece piece = fuzz::readPiece(input);
     const std::int32_t answer = dataproc(record, piece.description.data(), piece.data());

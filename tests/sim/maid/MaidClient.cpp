@@ -29,8 +29,12 @@ void MAIDAPI onProgress(std::uint32_t command, std::uint32_t param, MaidRef refe
   static_cast<const MaidClient::Listener*>(reference)->client->progress.push_back({command, param, done, total});
 }
 
-// Copies a piece to where it belongs, growing the buffer as far as the piece reaches.
-void place(std::vector<std::uint8_t>& whole, std::size_t at, const std::uint8_t* bytes, std::size_t length) {
+// Copies a piece to where it says it belongs, or after the bytes so far when it says 0 (growing
+// the buffer as far as the piece reaches).
+void place(std::vector<std::uint8_t>& whole, std::size_t& received, std::size_t at, const std::uint8_t* bytes,
+           std::size_t length) {
+  if (at == 0) at = received;
+  received += length;
   if (whole.size() < at + length) whole.resize(at + length);
   if (length > 0) std::memcpy(whole.data() + at, bytes, length);
 }
@@ -43,13 +47,15 @@ std::int32_t MAIDAPI onData(MaidRef reference, void* info, void* data) {
   if ((kind & dataKindFile) != 0) {
     const auto& file = *static_cast<const MaidFileInfo*>(info);
     delivery.filePieces.push_back(file);
-    if (file.kind == delivery.filePieces.front().kind) place(delivery.fileBytes, file.start, bytes, file.length);
+    if (file.kind == delivery.filePieces.front().kind) {
+      place(delivery.fileBytes, delivery.fileReceived, file.start, bytes, file.length);
+    }
   } else {
     MaidImageInfo lines;
     std::memcpy(&lines, info, sizeof lines);
     delivery.linePieces.push_back(lines);
     const std::size_t rowBytes = lines.rowBytes;
-    place(delivery.lineBytes, rowBytes * lines.rectY, bytes, rowBytes * lines.rectHeight);
+    place(delivery.lineBytes, delivery.lineReceived, rowBytes * lines.rectY, bytes, rowBytes * lines.rectHeight);
   }
   return delivery.answer;
 }

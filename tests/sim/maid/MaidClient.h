@@ -39,6 +39,8 @@ struct Delivery {
   std::vector<MaidImageInfo> linePieces;
   std::vector<std::uint8_t> fileBytes;  // the first file delivered, each piece at its start
   std::vector<std::uint8_t> lineBytes;  // the line data, each piece at its first row
+  std::size_t fileReceived = 0;         // bytes of each so far
+  std::size_t lineReceived = 0;
   std::int32_t answer = 0;              // what the callback answers
 };
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "sim/maid/MaidSimModuleTest.h"
 
@@ -62,14 +64,13 @@ TEST_F(CaptureTest, ADeliveryComesInPiecesThatAddUpToTheFile) {
 
   const auto& pieces = client.delivery.filePieces;
   ASSERT_EQ(pieces.size(), 3u);
-  // Neighbours come second first; each piece says where it belongs.
-  const std::uint32_t starts[] = {1000, 0, 2000};
+  // Front to back, saying nothing of where they belong.
   const std::uint32_t lengths[] = {1000, 1000, 500};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].kind, dataKindFile | dataKindImage);
     EXPECT_EQ(pieces[i].fileDataType, fileTypeJpeg);
     EXPECT_EQ(pieces[i].totalLength, 2500u);
-    EXPECT_EQ(pieces[i].start, starts[i]);
+    EXPECT_EQ(pieces[i].start, 0u);
     EXPECT_EQ(pieces[i].length, lengths[i]);
     EXPECT_EQ(pieces[i].removeObject, 0) << "on the card the item stays";
   }
@@ -99,11 +100,40 @@ TEST_F(CaptureTest, ADeliveryHandsOutOnePiecePerPoll) {
   EXPECT_EQ(client.delivery.fileBytes, file);
 }
 
+// What each order hands out: the pieces' starts in the order they come.
+struct PieceOrderCase {
+  const char* name;
+  std::int32_t order;
+  std::vector<std::uint32_t> starts;
+};
+
+class PieceOrderTest : public CaptureTest, public ::testing::WithParamInterface<PieceOrderCase> {};
+
+TEST_P(PieceOrderTest, PiecesComeAsTheTestAsks) {
+  const auto file = patternBytes(4500);
+  sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+  sim.SetDeliveryPieceSize(1000);
+  sim.SetDeliveryPacing(1, GetParam().order);
+  client.captureAndOpen(tree);
+  EXPECT_EQ(acquire(tree.image), 0);
+  std::vector<std::uint32_t> starts;
+  for (const MaidFileInfo& piece : client.delivery.filePieces) starts.push_back(piece.start);
+  EXPECT_EQ(starts, GetParam().starts);
+  EXPECT_EQ(client.delivery.fileBytes, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PieceOrderTest,
+    ::testing::Values(PieceOrderCase{"InOrder", maidsimPiecesInOrder, {0, 0, 0, 0, 0}},
+                      PieceOrderCase{"InOrderPlaced", maidsimPiecesInOrderPlaced, {0, 1000, 2000, 3000, 4000}},
+                      PieceOrderCase{"Swapped", maidsimPiecesSwapped, {0, 2000, 1000, 4000, 3000}}),
+    [](const ::testing::TestParamInfo<PieceOrderCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CaptureTest, InOneGoAndInOrderWhenATestAsks) {
   const auto file = patternBytes(3000);
   sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
   sim.SetDeliveryPieceSize(1000);
-  sim.SetDeliveryPacing(0, 0);
+  sim.SetDeliveryPacing(0, maidsimPiecesInOrderPlaced);
   sim.SetPendingPolls(0);
   client.captureAndOpen(tree);
   maidtest::Completion completion;
@@ -249,6 +279,7 @@ TEST_F(CaptureTest, ThumbnailAndLineDataFollowTheFileWhenAsked) {
   sim.SetDeliveryPieceSize(64 * 3 * 16);  // 16 rows
   sim.SetThumbnailDelivery(1);
   sim.SetLineDataDelivery(1);
+  sim.SetDeliveryPacing(1, maidsimPiecesSwapped);
   client.captureAndOpen(tree);
   ASSERT_EQ(acquire(tree.image), 0);
 
@@ -259,8 +290,8 @@ TEST_F(CaptureTest, ThumbnailAndLineDataFollowTheFileWhenAsked) {
   EXPECT_EQ(files.back().fileDataType, fileTypeJpeg);
 
   const auto& lines = client.delivery.linePieces;
-  ASSERT_EQ(lines.size(), 3u);  // 16 + 16 + 8 rows, the first two swapped
-  const std::uint32_t firstRows[] = {16, 0, 32};
+  ASSERT_EQ(lines.size(), 3u);  // 16 + 8 + 16 rows, the last two swapped
+  const std::uint32_t firstRows[] = {0, 32, 16};
   std::uint32_t rows = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const MaidImageInfo& piece = lines[i];
@@ -370,6 +401,30 @@ TEST_F(CaptureTest, NewItemsCanClaimOtherDataKinds) {
   EXPECT_EQ(kinds, dataKindVideo | dataKindImage);
 }
 
+// Ids count up by default; a test may have a removed item's id given to the next new item.
+TEST_F(CaptureTest, ARemovedItemsIdComesBackOnlyWhenATestAsks) {
+  sim.SetFilesPerShot(2);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  const auto first = client.children(tree.source);
+  ASSERT_EQ(first.size(), 2u);
+  MaidObject item{};
+  ASSERT_EQ(client.open(tree.source, first[0], item), 0);
+  maidtest::Completion removal;
+  client.callAndWait(&item, commandStart, kNkMAIDCapability_Remove, typeNone, 0, &removal);
+  ASSERT_EQ(removal.result, 0);
+  sim.SetFilesPerShot(1);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  auto now = client.children(tree.source);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_GT(now[1], first[1]) << "a fresh id";
+
+  sim.SetItemIdReuse(1);
+  ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
+  now = client.children(tree.source);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[2], first[0]) << "the lowest id no item has";
+}
+
 TEST_F(CaptureTest, RemoveTakesTheItemOffTheCameraAndIsRecorded) {
   sim.SetFilesPerShot(2);
   ASSERT_EQ(client.start(tree.source, capCapture), resultPending);
@@ -419,7 +474,7 @@ TEST_F(CaptureTest, DeliveryIsPacedByTheTransferRate) {
   const auto file = patternBytes(4000);
   sim.SetPictureBytes(file.data(), static_cast<std::uint32_t>(file.size()));
   sim.SetDeliveryPieceSize(1000);
-  sim.SetDeliveryPacing(0, 0);
+  sim.SetDeliveryPacing(0, maidsimPiecesInOrder);
   sim.SetPendingPolls(0);
   client.captureAndOpen(tree);
   sim.SetTiming(0, 1'000'000, 0);  // a piece per millisecond
