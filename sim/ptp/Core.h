@@ -3,6 +3,7 @@
 // feeds it requests; the test controls (PtpBody.h) reach it under the same lock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>

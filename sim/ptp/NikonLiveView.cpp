@@ -29,10 +29,8 @@ void put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t v
 bool NikonPersonality::liveViewOn() const { return core_->properties().integer(nikon::prop::LiveViewStatus) == 1; }
 
 void NikonPersonality::setLiveView(bool on) {
-  Property* status = core_->properties().find(nikon::prop::LiveViewStatus);
-  const PropValue value = std::int64_t{on ? 1 : 0};
-  if (status->current == value) return;
-  status->current = value;
+  if (liveViewOn() == on) return;
+  core_->properties().find(nikon::prop::LiveViewStatus)->current = std::int64_t{on ? 1 : 0};
   queue(ev::DevicePropChanged, nikon::prop::LiveViewStatus);
   if (on) {
     liveViewStart_ = core_->now();

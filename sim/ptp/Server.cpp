@@ -22,7 +22,7 @@ constexpr int kSliceMillis = 10;
 constexpr int kHandshakeMillis = 5000;
 // A client that takes nothing we send for this long is gone.
 constexpr int kStuckWriteMillis = 10000;
-constexpr std::size_t kDataPieceSize = 256 * 1024;
+constexpr std::size_t kDataPieceSize = 1024 * 1024;
 // The rate a paced body sends object data at, about that of a camera on Wi-Fi or USB 2.
 constexpr double kPacedBytesPerSecond = 12.0 * 1024 * 1024;
 
@@ -175,8 +175,12 @@ bool Server::Connection::sendAll(int fd, const std::uint8_t* data, std::size_t s
 bool Server::Connection::eventConnectionClosed() {
   if (event_ < 0) return false;
   if (!waitFor(event_, POLLIN, 0)) return false;
-  // The client sends nothing on it after the handshake but may close it.
-  return !receive(event_, eventStream_);
+  // The client has nothing to say on it after the handshake; what it sends anyway is passed
+  // over, so it cannot pile up. It may close it.
+  if (!receive(event_, eventStream_)) return true;
+  while (eventStream_.next()) {
+  }
+  return eventStream_.broken();
 }
 
 bool Server::Connection::idle() {
@@ -329,7 +333,7 @@ bool Server::Connection::sendData(std::uint32_t transactionId, const Payload& pa
       if (due > millisSince(start) && !sleepMillis(static_cast<std::uint32_t>(due - millisSince(start)))) return false;
     }
   } while (sent < payload.length);
-  return true;
+  return !breakAfter;  // broken off at the very end: no response follows
 }
 
 bool Server::Connection::handleRequest(const OperationRequest& operation) {
@@ -350,9 +354,12 @@ bool Server::Connection::handleRequest(const OperationRequest& operation) {
   if (dispatched.fault) {
     switch (dispatched.fault->kind) {
       case Fault::Kind::stall:
-        // Say nothing; the client times out, or closes, or the camera goes.
+        // Say nothing; the client times out, or closes, or the camera goes. What it sends
+        // meanwhile is passed over.
         while (idle()) {
           if (waitFor(command_, POLLIN, kSliceMillis) && !receive(command_, commandStream_)) return false;
+          while (commandStream_.next()) {
+          }
         }
         return false;
       case Fault::Kind::closeConnection: return false;

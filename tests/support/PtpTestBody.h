@@ -13,6 +13,12 @@
 
 namespace testsupport {
 
+// Lets libgphoto2 load only its PTP camera driver and its PTP/IP port driver (CAMLIBS and
+// IOLIBS pointed at a folder with just those), for the whole process, before its first use:
+// opening a camera is quicker, and the other drivers, which leak when libgphoto2 unloads them,
+// stay out of the sanitizers' reports. Called by PtpTestBody; idempotent.
+void useOnlyPtpDrivers();
+
 class PtpTestBody {
  public:
   explicit PtpTestBody(ptpsim::Model model, ptpsim::BodyOptions options = {});

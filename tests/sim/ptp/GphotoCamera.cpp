@@ -1,8 +1,11 @@
 #include "GphotoCamera.h"
 
+#include "support/PtpTestBody.h"
+
 #include <fcntl.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,9 @@ void printLog(GPLogLevel, const char* domain, const char* text, void*) { std::fp
 }  // namespace
 
 GphotoCamera::GphotoCamera() : context_(gp_context_new()) {
+  // libgphoto2 2.5.30 writes to its PTP/IP sockets with write(): a camera that went away
+  // would end the process with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   // PTPTEST_LOG=1 shows libgphoto2's own log, for finding out what it asked the body.
   static const bool logging = std::getenv("PTPTEST_LOG") && gp_log_add_func(GP_LOG_DEBUG, printLog, nullptr) >= 0;
   (void)logging;
@@ -29,6 +35,7 @@ GphotoCamera::~GphotoCamera() {
 }
 
 int GphotoCamera::open(const std::string& portPath) {
+  testsupport::useOnlyPtpDrivers();
   keepStandardInputTaken();
   CameraAbilitiesList* abilitiesList = nullptr;
   gp_abilities_list_new(&abilitiesList);

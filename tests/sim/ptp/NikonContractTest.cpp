@@ -11,6 +11,7 @@
 #include "GphotoCamera.h"
 #include "ptp/Codes.h"
 #include "ptp/NikonCodes.h"
+#include "ptp/NikonPersonality.h"
 #include "support/PtpTestBody.h"
 
 namespace {
@@ -22,7 +23,11 @@ constexpr int kEventMillis = 3000;
 
 class NikonContract : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_GE(camera.open(body.portPath()), GP_OK); }
+  void SetUp() override {
+    ASSERT_GE(camera.open(body.portPath()), GP_OK);
+    // libgphoto2 keeps its settings for the whole process: start from its default target.
+    ASSERT_GE(camera.setConfig("capturetarget", "Internal RAM"), GP_OK);
+  }
 
   // Lets libgphoto2 take the body's pending events, as a program's idle loop does.
   void pollEvents() {
@@ -180,6 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"CardRawAndJpeg", "Memory card", 6, {"jpg", "nef"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NikonContract, CaptureInOneCallFetchesTheMemoryPicture) {
+  CameraFilePath path;
+  ASSERT_GE(gp_camera_capture(camera.camera(), GP_CAPTURE_IMAGE, &path, camera.context()), GP_OK);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_GE(camera.fileGet({path.folder, path.name}, bytes), GP_OK);
+  const auto made = body->madeFiles();
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(bytes, *made.back().bytes);
+  EXPECT_EQ(made.back().handle, ptpsim::nikon::kSdramHandle);
+}
+
+TEST_F(NikonContract, APacedBodyIsBusyForItsExposureAndLibgphotoWaitsItOut) {
+  body->setPaced(true);
+  ASSERT_GE(camera.triggerCapture(), GP_OK);
+  std::optional<AddedFile> added;
+  ASSERT_GE(camera.waitForFileAdded(kEventMillis, added), GP_OK);
+  ASSERT_TRUE(added);
+  const auto records = body->operations();
+  const bool waitedOut = std::any_of(records.begin(), records.end(), [](const ptpsim::OperationRecord& r) {
+    return r.code == ptpsim::nikon::op::DeviceReady && r.response == ptpsim::rc::DeviceBusy;
+  });
+  EXPECT_TRUE(waitedOut);
+}
+
 TEST_F(NikonContract, ACardPictureReadsInPiecesAndIsGoneOnceDeleted) {
   ASSERT_GE(camera.setConfig("capturetarget", "Memory card"), GP_OK);
   ASSERT_GE(camera.triggerCapture(), GP_OK);
@@ -232,6 +261,18 @@ TEST_F(NikonContract, AutofocusDrivesTheBodyAndFailsInManualFocus) {
   EXPECT_TRUE(received(ptpsim::nikon::op::AfDrive));
   ASSERT_GE(camera.setConfig("liveviewaffocus", "Manual Focus (selection)"), GP_OK);
   EXPECT_LT(camera.setToggle("autofocusdrive", 1), GP_OK);
+}
+
+TEST_F(NikonContract, TheAfAreaMovesInLiveViewOnly) {
+  EXPECT_LT(camera.setConfig("changeafarea", "100x200"), GP_OK);
+  std::vector<std::uint8_t> frame;
+  ASSERT_GE(camera.capturePreview(frame), GP_OK);
+  ASSERT_GE(camera.setConfig("changeafarea", "100x200"), GP_OK);
+  const auto area = body->withCore([](ptpsim::Core& core) {
+    return static_cast<ptpsim::NikonPersonality&>(core.personality()).afArea();
+  });
+  EXPECT_EQ(area.centreX, 100u);
+  EXPECT_EQ(area.centreY, 200u);
 }
 
 TEST_F(NikonContract, AMovieRecordsFromLiveViewAndArrivesAsANewFile) {

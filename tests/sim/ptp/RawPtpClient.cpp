@@ -71,6 +71,10 @@ bool RawPtpClient::sendRaw(const std::vector<std::uint8_t>& bytes) {
   return command_ >= 0 && send(command_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+bool RawPtpClient::sendRawOnEventConnection(const std::vector<std::uint8_t>& bytes) {
+  return event_ >= 0 && send(event_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
 bool RawPtpClient::readPacket(int fd, std::uint32_t& type, std::vector<std::uint8_t>& payload) {
   std::uint8_t header[8];
   if (!readExactly(fd, header, 8)) return false;

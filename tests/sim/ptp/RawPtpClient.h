@@ -29,6 +29,7 @@ class RawPtpClient {
   std::optional<RawResult> transact(std::uint16_t code, const std::vector<std::uint32_t>& params,
                                     const std::vector<std::uint8_t>* dataOut = nullptr);
   bool sendRaw(const std::vector<std::uint8_t>& bytes);
+  bool sendRawOnEventConnection(const std::vector<std::uint8_t>& bytes);
   // True when the body closed the command connection within `millis` (of quiet), whatever it
   // sent before.
   bool closedByBody(int millis);

@@ -169,6 +169,24 @@ TEST_F(Strictness, LiveViewCannotStartWhileTheBodyProhibitsIt) {
   EXPECT_EQ(answer(nikon::op::StartLiveView), nikon::rc::InvalidStatus);
 }
 
+TEST_F(Strictness, ADataPhaseBrokenOffAnywhereEndsTheConnectionWithoutAResponse) {
+  openSession();
+  const auto [handle, bytes] = cardPicture();
+  ASSERT_NE(handle, 0u);
+  client.closeAll();  // the body serves one client at a time
+  for (std::size_t breakAfter : {std::size_t{0}, std::size_t{10}, bytes->size(), bytes->size() + 100}) {
+    ptpsim::Fault fault;
+    fault.kind = ptpsim::Fault::Kind::breakOffData;
+    fault.breakAfterBytes = breakAfter;
+    body->setFault(op::GetObject, fault);
+    RawPtpClient next(body->port());
+    ASSERT_TRUE(next.handshake());
+    ASSERT_TRUE(next.transact(op::OpenSession, {1}));
+    EXPECT_FALSE(next.transact(op::GetObject, {handle})) << breakAfter;
+    EXPECT_TRUE(next.closedByBody(1000)) << breakAfter;
+  }
+}
+
 TEST_F(Strictness, PropertySetsAreChecked) {
   openSession();
   std::vector<std::uint8_t> iso800{0x20, 0x03};
@@ -279,6 +297,24 @@ TEST(HostileClient, ThatDisconnectsInTheMiddleOfADownloadLeavesTheBodyServing) {
   ASSERT_TRUE(object);
   EXPECT_EQ(object->code, rc::OK);
   EXPECT_EQ(object->data, *body->madeFiles().back().bytes);
+}
+
+TEST(HostileClient, ThatTalksOnTheEventConnectionIsPassedOver) {
+  testsupport::PtpTestBody body(ptpsim::Model::nikon);
+  RawPtpClient client(body->port());
+  ASSERT_TRUE(client.handshake());
+  std::vector<std::uint8_t> pings;
+  for (int i = 0; i < 20000; ++i) {
+    const auto ping = ptptest::rawPacket(13, {});
+    pings.insert(pings.end(), ping.begin(), ping.end());
+  }
+  ASSERT_TRUE(client.sendRawOnEventConnection(pings));
+  auto info = client.transact(op::GetDeviceInfo, {});
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->code, rc::OK);
+  // A length that cannot be right ends the connection.
+  ASSERT_TRUE(client.sendRawOnEventConnection(lengthAndType(2, 13)));
+  EXPECT_TRUE(client.closedByBody(2000));
 }
 
 TEST(HostileClient, ThatFailsTheHandshakeIsRefused) {
