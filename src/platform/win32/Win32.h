@@ -204,7 +204,9 @@ void setPumpBackend(PumpBackend* backend);
 // kPumpPollPeriodMs while the pump waits or the toolkit's loop is idle. It answers true when it
 // ran handlers, so that a waiting GetMessageA returns and its caller re-checks what it waits for.
 // One poll at a time; an empty function removes it. UI thread only.
-constexpr DWORD kPumpPollPeriodMs = 10;
+// The period keeps an event's way to its handler well under 20 ms, and an idle program's wake-ups
+// well under 1 % of one core.
+constexpr DWORD kPumpPollPeriodMs = 12;
 void setPumpPoll(std::function<bool()> poll);
 bool pumpPollSet();
 // Runs the poll once, when one is set; true when it ran handlers.
