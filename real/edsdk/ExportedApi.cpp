@@ -14,6 +14,7 @@
 #include "Properties.h"
 #include "Transfer.h"
 #include "Widgets.h"
+#include "win32/HostPath.h"
 
 using namespace realeds;
 
@@ -261,7 +262,8 @@ EDS_EXPORT EdsError EDSAPI EdsCreateFileStream(const EdsChar* fileName, EdsUInt3
   REQUIRE_STARTED();
   if (fileName == nullptr || stream == nullptr) return kEdsErrInvalidPointer;
   if (disposition != kEdsFileCreateAlways || access != kEdsAccessReadWrite) return kEdsErrInvalidParameter;
-  const int fd = ::open(fileName, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The program spells its paths as on Windows ('\' between folders).
+  const int fd = ::open(win32::hostPath(fileName).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return kEdsErrFileOpen;
   auto made = std::make_unique<StreamObject>();
   made->fd = fd;

@@ -2,15 +2,22 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
 namespace realeds {
 namespace {
 
+struct Posted {
+  std::uint64_t sequence;
+  std::function<void()> delivery;
+};
+
 std::mutex postedMutex;
-std::deque<std::function<void()>>& posted() {
-  static std::deque<std::function<void()>> queue;
+std::uint64_t lastPosted = 0;  // under postedMutex
+std::deque<Posted>& posted() {
+  static std::deque<Posted> queue;
   return queue;
 }
 
@@ -48,16 +55,23 @@ bool StreamObject::write(const void* data, std::size_t size) {
 
 void postToProgram(std::function<void()> delivery) {
   std::lock_guard lock(postedMutex);
-  posted().push_back(std::move(delivery));
+  posted().push_back({++lastPosted, std::move(delivery)});
 }
 
 void deliverPosted() {
+  // What was posted before this call, in order; a nested call (from inside a handler) takes the
+  // next of them, and what comes meanwhile waits for a later call.
+  std::uint64_t limit = 0;
+  {
+    std::lock_guard lock(postedMutex);
+    limit = lastPosted;
+  }
   while (true) {
     std::function<void()> next;
     {
       std::lock_guard lock(postedMutex);
-      if (posted().empty()) return;
-      next = std::move(posted().front());
+      if (posted().empty() || posted().front().sequence > limit) return;
+      next = std::move(posted().front().delivery);
       posted().pop_front();
     }
     next();

@@ -74,7 +74,7 @@ bool libraryStarted();
 
 // Queues work for the program's thread: it runs inside the next EdsGetEvent.
 void postToProgram(std::function<void()> delivery);
-// Runs what is queued; returns when the queue is empty.
+// Runs what was queued before the call, in order (a nested call takes the next of it).
 void deliverPosted();
 void forgetPosted();
 
