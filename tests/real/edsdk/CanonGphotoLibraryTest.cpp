@@ -89,6 +89,43 @@ TEST_F(CanonGphotoLibraryTest, AFileIsAnnouncedOnlyInsideEdsGetEventOnTheCallers
   EdsRelease(announced[0].item);
 }
 
+// The handler of the first file asks for the next events from inside itself.
+int nestingDepth = 0;
+std::vector<int> depthsSeen;
+
+EdsError EDSAPI noteAndAskAgain(EdsObjectEvent event, EdsBaseRef item, EdsVoid* context) {
+  depthsSeen.push_back(nestingDepth);
+  noteObjectEvent(event, item, context);
+  if (nestingDepth == 0) {
+    ++nestingDepth;
+    EdsGetEvent();
+    --nestingDepth;
+  }
+  return kEdsOk;
+}
+
+TEST_F(CanonGphotoLibraryTest, ANestedCallTakesTheNextEventsInOrder) {
+  setBodyValue(ptpsim::canon::prop::ImageFormat, ptpsim::canon::kRawAndLargeFineJpeg);
+  ASSERT_EQ(EdsOpenSession(cameraRef), kEdsOk);
+  ASSERT_EQ(EdsSetObjectEventHandler(cameraRef, kEdsObjectEventAll, &noteAndAskAgain, nullptr), kEdsOk);
+  setSaveTo(kEdsSaveToHost);
+  depthsSeen.clear();
+  ASSERT_EQ(EdsSendCommand(cameraRef, kEdsCmdTakePicture, 0), kEdsOk);
+  // Both files of the shot are announced before the program asks.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EdsGetEvent();
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(depthsSeen, (std::vector<int>{0, 1}));
+  std::vector<std::string> names;
+  for (const Announced& file : announced) {
+    EdsDirectoryItemInfo info = {};
+    ASSERT_EQ(EdsGetDirectoryItemInfo(file.item, &info), kEdsOk);
+    names.push_back(info.fileName);
+    EdsRelease(file.item);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG"}));
+}
+
 TEST_F(CanonGphotoLibraryTest, ADownloadComesInPiecesWithProgressAndTheCardKeepsItsCopyUntilComplete) {
   // A RAW file of several pieces.
   setBodyValue(ptpsim::canon::prop::ImageFormat, ptpsim::canon::kRaw);
