@@ -10,8 +10,10 @@ namespace realeds {
 namespace {
 
 // One read from the body per piece (a partial-object request, as libgphoto2 itself reads EOS
-// pictures).
-constexpr std::uint64_t kPieceSize = 1u << 20;
+// pictures, though in 1 MiB pieces): large enough that a movie comes about as fast as in one
+// request, small enough that the progress moves and a slow body answers within libgphoto2's
+// network timeout (2.5 s; 4 MiB is about 0.15 s at USB 2.0 rates).
+constexpr std::uint64_t kPieceSize = 4u << 20;
 
 // What the worker tells the waiting program thread while it reads a file.
 struct Progress {
