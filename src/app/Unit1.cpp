@@ -414,7 +414,7 @@ void TForm1::showLiveViewFrame(int cx, int cy) {
   stream->Position = 0;
   auto bitmap = std::make_unique<TBitmap>();
   try {
-    bitmap->LoadLiveViewFrame(stream.get());
+    bitmap->LoadLiveViewFrame(stream.get(), image->Width, image->Height);
   } catch (const EBitmapLoadingFailed&) {
     // A frame that cannot be decoded ends live view, as its button would.
     endLiveView();
