@@ -361,25 +361,33 @@ TEST_F(CanonStrictness, PropertySettingsAreChecked) {
   EXPECT_EQ(answer(canon::op::TransferComplete, {0x1234}), ptpsim::rc::InvalidObjectHandle);
 }
 
-TEST(PtpBodies, ANikonAndACanonAreDrivenAtOnceFromTwoThreads) {
+TEST(PtpBodies, ANikonAndACanonTakePicturesAtOnceFromTwoThreads) {
   testsupport::PtpTestBody nikon(ptpsim::Model::nikon), canonBody(ptpsim::Model::canon);
   GphotoCamera nikonCamera, canonCamera;
   // libgphoto2's settings file is written during init: one at a time.
   ASSERT_GE(nikonCamera.open(nikon.portPath()), GP_OK);
   ASSERT_GE(canonCamera.open(canonBody.portPath()), GP_OK);
-  auto drive = [](GphotoCamera& camera, int* frames) {
-    for (int i = 0; i < 5; ++i) {
-      std::vector<std::uint8_t> frame;
-      if (camera.capturePreview(frame) >= GP_OK && frame.size() > 2 && frame[0] == 0xFF) ++*frames;
+  // Each thread takes three pictures onto its body's card and reads each back.
+  auto shoot = [](GphotoCamera* camera, std::vector<std::size_t>* sizes) {
+    if (camera->setConfig("capturetarget", "Memory card") < GP_OK) return;
+    for (int shot = 0; shot < 3; ++shot) {
+      std::optional<AddedFile> added;
+      std::vector<std::uint8_t> bytes;
+      if (camera->triggerCapture() < GP_OK || camera->waitForFileAdded(kEventMillis, added) < GP_OK || !added ||
+          camera->fileGet(*added, bytes) < GP_OK)
+        return;
+      sizes->push_back(bytes.size());
     }
   };
-  int nikonFrames = 0, canonFrames = 0;
-  std::thread one(drive, std::ref(nikonCamera), &nikonFrames);
-  std::thread two(drive, std::ref(canonCamera), &canonFrames);
-  one.join();
-  two.join();
-  EXPECT_EQ(nikonFrames, 5);
-  EXPECT_EQ(canonFrames, 5);
+  std::vector<std::size_t> nikonSizes, canonSizes;
+  std::thread nikonThread(shoot, &nikonCamera, &nikonSizes);
+  std::thread canonThread(shoot, &canonCamera, &canonSizes);
+  nikonThread.join();
+  canonThread.join();
+  EXPECT_EQ(nikonSizes.size(), 3u);
+  EXPECT_EQ(canonSizes.size(), 3u);
+  for (std::size_t size : canonSizes) EXPECT_GT(size, 10000u);
+  for (std::size_t size : nikonSizes) EXPECT_GT(size, 10000u);
 }
 
 }  // namespace
