@@ -74,6 +74,7 @@ enum class WaitEnd { completed, pollFailed, objectGone, timedOut };
 constexpr std::int32_t resultWaitAbandoned = resultUnexpectedError;
 
 bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child);
+bool closeObject(MaidObject* object);
 bool pollAsync(MaidObject* object);
 // Polls until *counter reaches target. `progress`, when given, is a count that grows while the
 // command makes headway (bytes delivered); each change restarts the limit.

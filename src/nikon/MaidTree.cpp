@@ -7,7 +7,6 @@
 
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
-#include "nikon/ModuleFile.h"
 #include "nikon/ModuleLoan.h"
 #include "nikon/NikonState.h"
 #include "shared/DiagnosticText.h"
@@ -46,10 +45,6 @@ void keepLateChildren(RefObj* record) {
 
 // Set while a child-removed event closes records.
 bool closingFromEvent = false;
-
-bool closeObject(MaidObject* object) {
-  return maidEntryPoint != nullptr && maidEntryPoint(object, commandClose, 0, typeNone, 0, nullptr, nullptr) == resultNoError;
-}
 
 // Closes one object of the tree and releases its record; its children must be gone already.
 bool closeAndRelease(RefObj* record) {
