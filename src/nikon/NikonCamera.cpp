@@ -111,7 +111,7 @@ void NikonCamera::openFirstSource() {
   getCapability(sourceRecord->object, capCameraType, typeUnsignedRef, asParam(&cameratype));
   debugPrintf("cameratype is %ld\n", static_cast<long>(cameratype));
 
-  char name[256] = {};
+  char name[maidTextSize] = {};
   if (getCapability(sourceRecord->object, capName, typeTextRef, asParam(name))) {
     copyText(cameraNameText, name, sizeof name);
   } else {

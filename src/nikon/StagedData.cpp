@@ -39,7 +39,8 @@ StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t
   switch (dataType) {
     case typeUnsignedRef:
     case typeIntegerRef: recordSize_ = sizeof(std::uint32_t); break;
-    case typeTextRef: recordSize_ = 256; break;
+    // The call does not say how large a text buffer is: the interface fixes it.
+    case typeTextRef: recordSize_ = maidTextSize; break;
     case typeCallbackRef: recordSize_ = sizeof(MaidCallback); break;
     case typeCapTableRef: recordSize_ = static_cast<std::size_t>(param) * sizeof(MaidCapInfo); break;
     case typeEnumRef: {
