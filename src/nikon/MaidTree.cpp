@@ -183,6 +183,18 @@ bool openChild(RefObj* parent, std::uint32_t id) {
   return true;
 }
 
+bool openChildIfClosed(RefObj* parent, std::uint32_t id, NoteTo to, const char* openedNote, const char* failedNote) {
+  if (findChild(parent, id) != nullptr) return true;
+  const bool opened = openChild(parent, id);
+  const char* note = opened ? openedNote : failedNote;
+  if (to == NoteTo::console) {
+    std::printf("%s", note);
+  } else {
+    OutputDebugStringA(note);
+  }
+  return opened;
+}
+
 bool closeChild(RefObj* parent, std::uint32_t id) {
   RefObj* child = findChild(parent, id);
   if (child == nullptr) return false;
