@@ -64,4 +64,10 @@ class NikonTest : public ::testing::Test {
   std::string constructorStdout;
 };
 
+// Each test starts with the module installed and the camera opened and found.
+class OpenedCameraTest : public NikonTest {
+ protected:
+  void SetUp() override;
+};
+
 }  // namespace nikontest
