@@ -1,6 +1,7 @@
 // What the Nikon back-end tests share: a fresh current directory per test holding the module
 // stand-in as the program finds it, the stand-in's control functions, the program's run with its
-// recorded debug output and sleeps, and the back end's standard output.
+// recorded debug output and sleeps, the back end's standard output, and a camera opened before
+// each test for the tests that need one.
 #pragma once
 
 #include <gmock/gmock.h>
