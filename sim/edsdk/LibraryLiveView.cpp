@@ -42,6 +42,8 @@ EdsError Library::downloadEvfImage(EdsCameraRef cameraRef, EdsEvfImageRef imageR
     if (image == nullptr) return kEdsErrInvalidHandle;
     CameraBody& target = body(camera);
     LiveViewState& liveView = target.liveView;
+    // Without the PC output, and for the first frames after it is switched on, no frame is
+    // ready. Whether a real body answers so, and for how many frames, is not known.
     if (!liveView.on) return kEdsErrNotReady;
     if (liveView.notReadyLeft > 0) {
       --liveView.notReadyLeft;
