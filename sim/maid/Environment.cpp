@@ -1,5 +1,6 @@
 // The camera a person gets when running the program by hand, chosen through environment
 // variables that only this module reads.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +42,8 @@ Settings Settings::forHandRun() {
   settings.battery = static_cast<std::int32_t>(number("VENDRASKO_NIKON_BATTERY", settings.battery));
   settings.seed = static_cast<std::uint64_t>(number("VENDRASKO_NIKON_SEED", static_cast<long long>(settings.seed)));
   if (number("VENDRASKO_NIKON_FAST", 0) != 0) settings.timing = Timing{};
+  settings.pendingPolls =
+      static_cast<std::uint32_t>(std::max(0LL, number("VENDRASKO_NIKON_PENDING_POLLS", settings.pendingPolls)));
   return settings;
 }
 

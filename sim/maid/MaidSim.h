@@ -84,7 +84,8 @@
 // Environment variables read on first use when no test has called Reset (never by the program):
 //   VENDRASKO_NIKON_CAMERA=0 no camera attached; VENDRASKO_NIKON_MODEL camera name;
 //   VENDRASKO_NIKON_TYPE camera type (69); VENDRASKO_NIKON_BATTERY level, -1 mains (87);
-//   VENDRASKO_NIKON_FAST=1 every delay zero; VENDRASKO_NIKON_SEED generator seed.
+//   VENDRASKO_NIKON_FAST=1 every delay zero; VENDRASKO_NIKON_PENDING_POLLS polls a command
+//   answers "pending" (2); VENDRASKO_NIKON_SEED generator seed.
 #pragma once
 
 #include "maid/Maid.h"

@@ -149,6 +149,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   cameraWaits.onCommandsRunning = [this](bool running) { showWaiting(running); };
   Top = 70;
   Left = 669;
+  MoveOntoScreen();  // a screen too small for the design place would hide most controls
   theCamera = new Camera();
   if (theCamera->cameraCount == 2) {
     Canon->Enabled = true;
@@ -187,8 +188,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     ImageSize->Visible = false;
     LiveAFSub->Visible = false;
   }
-  const int level = theCamera->getBatteryLevel();
-  showBatteryLevel(level == kMainsPower ? 100.0f : static_cast<float>(level));
+  showBatteryLevel();
   const TAnchors topRight = TAnchors() << TAnchorKind::akTop << TAnchorKind::akRight;
   ToBox->Anchors = topRight;
   ToFile->Anchors = topRight;
@@ -207,9 +207,12 @@ void TForm1::endLiveView() {
 }
 
 // A brand click while a capture or the movie wait runs would change the camera its result is
-// read from; it is ignored like the capture clicks.
+// read from, and one during a recording would leave the recording camera running with no way to
+// stop it: it is ignored then, like the capture clicks.
+bool TForm1::brandSwitchAllowed() const { return !cameraWaits.commandRunning() && movieOn == 0; }
+
 void TForm1::CanonClick(TObject*) {
-  if (Canon->IsChecked || cameraWaits.commandRunning()) return;
+  if (Canon->IsChecked || !brandSwitchAllowed()) return;
   if (liveViewOn != 0) endLiveView();  // still on the Nikon camera: the flags have not changed yet
   Canon->IsChecked = true;
   selectCanon();
@@ -219,11 +222,11 @@ void TForm1::CanonClick(TObject*) {
   ImageSize->Visible = false;
   Image_Size->Visible = false;
   LiveAFSub->Visible = false;
-  showBatteryLevel(static_cast<float>(theCamera->getBatteryLevel()));
+  showBatteryLevel();
 }
 
 void TForm1::NikonClick(TObject*) {
-  if (Nikon->IsChecked || cameraWaits.commandRunning()) return;
+  if (Nikon->IsChecked || !brandSwitchAllowed()) return;
   if (liveViewOn != 0) endLiveView();
   Nikon->IsChecked = true;
   selectNikon();
@@ -233,26 +236,32 @@ void TForm1::NikonClick(TObject*) {
   Camera_Name->Text = theCamera->cameraName();
   fillCommonLists();
   fillNikonLists();
-  showBatteryLevel(static_cast<float>(theCamera->getBatteryLevel()));
+  showBatteryLevel();
 }
 
-// "AC" stands beside the bar of the selected camera only while that camera runs on mains.
-void TForm1::showBatteryLevel(float barValue) {
-  const bool mains = theCamera->getBatteryLevel() == kMainsPower;
+// "AC" stands beside the bar of the selected camera only while that camera runs on mains, and the
+// bar is full then: an empty one would read as a dead battery.
+void TForm1::showBatteryLevel() {
+  const int level = theCamera->getBatteryLevel();
+  const bool mains = level == kMainsPower;
   if (mains) Label4->Text = "AC";
   Label4->Visible = mains;
-  BatteryLevel->Value = barValue;
+  BatteryLevel->Value = mains ? 100.0f : static_cast<float>(level);
 }
 
 // While a capture or the movie wait runs, the wait cursor over both windows tells the user why
-// capture and movie clicks do nothing, and the brand buttons are greyed: a brand click is ignored
-// then, yet the toolkit would still check the clicked button.
+// capture, movie and live view clicks do nothing. What the user did meanwhile that still waits to
+// be handled is dropped when the wait ends, as the clicks in it were.
 void TForm1::showWaiting(bool waiting) {
+  if (!waiting) fmx::dropInputOfWait();
   const TCursor pointer = waiting ? crHourGlass : crDefault;
   Cursor = pointer;
   Form2->Cursor = pointer;
-  Cameras->Enabled = !waiting;
+  showBrandButtons();
 }
+
+// Greyed while a brand click is ignored: the toolkit would still check the clicked button.
+void TForm1::showBrandButtons() { Cameras->Enabled = brandSwitchAllowed(); }
 
 // A close that arrives while a capture, the live view loop or the movie wait runs (they pump
 // the messages that bring it) must not destroy the camera under them: the quit message ends
@@ -301,7 +310,7 @@ void TForm1::ColorButton1Click(TObject*) { theCamera->autoFocus(); }
 void TForm1::ToBoxClick(TObject*) {
   if (cameraWaits.commandRunning()) return;
   const CameraWaits::Scope waiting(cameraWaits, CameraWaits::Kind::command);
-  BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
+  showBatteryLevel();
   transferprogress->Value = 0;
   theCamera->captureToMemory();
   if (theCamera->isCaptureSucceeded() == 0) {
@@ -327,7 +336,7 @@ void TForm1::ToFileClick(TObject*) {
     Label1->Text = "capture error";
     return;
   }
-  BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
+  showBatteryLevel();
   debugPrintf("filename in fname is [%s]\n", fname);
   Label2->Text = savedName(0);
   Label7->Text = savedName(1);
@@ -344,10 +353,13 @@ void TForm1::BothClick(TObject*) {
   Label2->Text = savedName(0);
 }
 
+// A click while a capture or the movie wait runs is ignored like the capture clicks: a live view
+// loop started there would run inside that wait and hold it up.
 void TForm1::LiveViewClick(TObject*) {
+  if (cameraWaits.commandRunning()) return;
   const int cx = static_cast<int>(Form2->Image1->Width * 0.5f);
   const int cy = static_cast<int>(Form2->Image1->Height * 0.5f);
-  BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
+  showBatteryLevel();
   if (liveViewOn != 0) {
     // The loop of the earlier, still running click ends after its current pass.
     endLiveView();
@@ -358,7 +370,11 @@ void TForm1::LiveViewClick(TObject*) {
   Form2->Show();
   Form2->Top = Top;
   Form2->Left = 5;
-  theCamera->startLiveView();
+  {
+    // A second click that comes while the camera starts (a double click) ends it in the loop.
+    const fmx::InputReplay replay;
+    theCamera->startLiveView();
+  }
   LiveView->Color = claLightslategray;
   while (liveViewOn != 0) runLiveViewPass(cx, cy);
 }
@@ -382,7 +398,11 @@ bool TForm1::fetchLiveViewFrame() {
     liveViewStream = nullptr;
   }
   afFrameValid = 0;
-  theCamera->fetchLiveViewImage();
+  {
+    // Every control works during live view: a click while the camera sleeps is handled after.
+    const fmx::InputReplay replay;
+    theCamera->fetchLiveViewImage();
+  }
   if (theCamera->nikonSelected) return nikonLiveViewData != nullptr;
   return theCamera->getLiveViewBuffer() != nullptr && theCamera->getLiveViewSize() > 0;
 }
@@ -394,7 +414,7 @@ void TForm1::showLiveViewFrame(int cx, int cy) {
   stream->Position = 0;
   auto bitmap = std::make_unique<TBitmap>();
   try {
-    bitmap->LoadLiveViewFrame(stream.get());
+    bitmap->LoadLiveViewFrame(stream.get(), image->Width, image->Height);
   } catch (const EBitmapLoadingFailed&) {
     // A frame that cannot be decoded ends live view, as its button would.
     endLiveView();
@@ -468,7 +488,12 @@ void TForm1::waitForMovieFile() {
 
 void TForm1::MovieClick(TObject*) {
   if (cameraWaits.commandRunning()) return;
-  BatteryLevel->Value = static_cast<float>(theCamera->getBatteryLevel());
+  if (movieOn != 0) {
+    // The time shown is the recording's: it ends at this click, not when the file has come.
+    movieStopwatch.Stop();
+    Timer1Timer(Timer1);
+  }
+  showBatteryLevel();
   if (movieOn != 0) {
     const CameraWaits::Scope waiting(cameraWaits, CameraWaits::Kind::command);
     // Only a movie file that arrives names itself; an earlier picture's name is not the movie's.
@@ -489,6 +514,7 @@ void TForm1::MovieClick(TObject*) {
     movieStopwatch.Start();
     Timer1->Interval = 250;
     Timer1->Enabled = true;
+    showBrandButtons();
   }
 }
 

@@ -76,7 +76,9 @@ class TForm1 : public TForm {
   void runLiveViewPass(int cx, int cy);
   void setMovieFace(TAlphaColor colour);
   void showWaiting(bool waiting);
-  void showBatteryLevel(float barValue);
+  bool brandSwitchAllowed() const;
+  void showBrandButtons();
+  void showBatteryLevel();
   void waitForMovieFile();
 
  public:

@@ -8,6 +8,8 @@ TForm2* Form2;
 
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   Name = "Form2";
+  // A window of the main window: a click on the main window does not bury it.
+  ParentForm = Form1;
   Caption = "Live View";
   BorderIcons = TBorderIcons();
   BorderStyle = TFmxFormBorderStyle::Single;
@@ -25,7 +27,9 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
 }
 
 // The window manager's close ends live view as the second LiveView click does; otherwise the
-// window would hide while live view runs on underneath.
-void TForm2::FormClose(TObject*, TCloseAction&) {
+// window would hide while live view runs on underneath. Where that click is ignored (during a
+// capture), the window stays.
+void TForm2::FormClose(TObject*, TCloseAction& Action) {
   if (liveViewOn != 0) Form1->LiveViewClick(Form1->LiveView);
+  if (liveViewOn != 0) Action = TCloseAction::caNone;
 }

@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <string>
 
+#include "win32/Win32.h"
+
 namespace nikon {
 
 namespace {
 
-// A name is taken when a file of that name opens for reading.
-bool fileExists(const char* name) {
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
+// Any entry under the name takes it, whatever its type (a FIFO, a folder, a dangling link). It is
+// looked at, never opened: opening a FIFO waits for a writer that may never come.
+bool nameTaken(const char* name) {
+  if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 // The first free name for a number above `last`, up to `largest`; empty when none is left.
@@ -22,7 +24,7 @@ std::string nextFreeName(long& last, long largest, Format format) {
   char name[30];
   while (last < largest) {
     format(name, ++last);
-    if (!fileExists(name)) return name;
+    if (!nameTaken(name)) return name;
   }
   return {};
 }

@@ -5,6 +5,7 @@
 # launcher's folder rules, with the installed program replaced by one that tells where it runs.
 #   InstallAndStart.sh BUILD_DIR CPACK
 set -euo pipefail
+source "$(dirname "$0")/../support/WindowUp.sh"
 build=$1
 cpack=$2
 
@@ -50,17 +51,10 @@ unset XDG_CONFIG_HOME
 export HOME=$home
 work=$home/Bilder/Vendrasko
 
-# The window is up once Qt has painted its first full frame into it.
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true" \
   "$root/usr/bin/vendrasko" >"$scratch/out.log" 2>"$scratch/err.log" &
 program_pid=$!
-up=
-for _ in $(seq 600); do
-  if grep -q 'Painting and flushing dirty top level' "$scratch/err.log"; then up=1; break; fi
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$up" ]; then
+if ! window_up "$scratch/err.log" "$program_pid" 600; then
   fail "the installed program's window did not come up"
   grep -v '^qt\.' "$scratch/err.log" | tail -20
 else

@@ -38,6 +38,19 @@ std::vector<std::string> filesIn(const std::string& directory) {
   return names;
 }
 
+std::vector<std::string> temporaryFilesIn(const std::string& directory) {
+  std::vector<std::string> paths;
+  for (const std::string& name : filesIn(directory)) {
+    const fs::path file = fs::path(directory) / name / "transfer.part";
+    std::error_code error;
+    if (name.rfind(".vendrasko-", 0) == 0 && !fs::is_symlink(fs::path(directory) / name, error) &&
+        fs::is_regular_file(file, error)) {
+      paths.push_back(file.string());
+    }
+  }
+  return paths;
+}
+
 std::FILE* typedInput(const std::string& text) {
   std::FILE* stream = std::tmpfile();
   if (stream == nullptr) return nullptr;

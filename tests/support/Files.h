@@ -14,6 +14,10 @@ bool fileExists(const std::string& path);
 // Names of the entries of `directory` (the current one by default), sorted.
 std::vector<std::string> filesIn(const std::string& directory = ".");
 
+// The temporary files of transfers in progress in `directory`: each is "transfer.part" inside a
+// hidden private folder ".vendrasko-*"; the paths returned start with `directory`, sorted.
+std::vector<std::string> temporaryFilesIn(const std::string& directory = ".");
+
 // Makes `name` a symbolic link to `target`; false where the system lets no test make one (Windows
 // asks for a privilege that tests do not have).
 bool makeLink(const std::string& target, const std::string& name);

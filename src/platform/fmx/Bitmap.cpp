@@ -48,12 +48,21 @@ QImage decodeWithQt(const std::uint8_t* bytes, std::size_t size, fmx::PictureUse
 
 void TBitmap::LoadFromStream(TCustomMemoryStream* stream) { load(stream, QSize(), fmx::PictureUse::picture); }
 
-void TBitmap::LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width, float height) {
-  load(stream, QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))),
-       fmx::PictureUse::picture);
+namespace {
+
+QSize areaCovering(float width, float height) {
+  return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
 }
 
-void TBitmap::LoadLiveViewFrame(TCustomMemoryStream* stream) { load(stream, QSize(), fmx::PictureUse::liveViewFrame); }
+}  // namespace
+
+void TBitmap::LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width, float height) {
+  load(stream, areaCovering(width, height), fmx::PictureUse::picture);
+}
+
+void TBitmap::LoadLiveViewFrame(TCustomMemoryStream* stream, float width, float height) {
+  load(stream, areaCovering(width, height), fmx::PictureUse::liveViewFrame);
+}
 
 void TBitmap::load(TCustomMemoryStream* stream, QSize shownIn, fmx::PictureUse use) {
   const std::int64_t position = stream->Position;

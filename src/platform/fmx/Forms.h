@@ -42,6 +42,8 @@ class TForm : public TFmxObject {
   // The pointer over the window and its controls; crDefault, and any pointer not listed above,
   // is the system's own.
   Property<TCursor> Cursor{this, &TForm::cursor, &TForm::setCursor};
+  // The window this one belongs to: it stays above that window while both are shown.
+  Property<TForm*> ParentForm{this, &TForm::parentForm, &TForm::setParentForm};
   // Raised when the window is asked to close; caNone keeps it open. Closing the main form
   // terminates the application.
   TCloseEvent OnClose;
@@ -49,6 +51,10 @@ class TForm : public TFmxObject {
   void Show();
   void Close();
   void Invalidate();
+  // Moves the window the least that makes it, frame and all, whole on the available area of its
+  // screen (to the area's top left corner where the window is larger); a window already whole
+  // there keeps its place.
+  void MoveOntoScreen();
 
   QWidget* widget() const { return widget_; }
   QWidget* childArea() const override { return widget_; }
@@ -79,8 +85,11 @@ class TForm : public TFmxObject {
   void setVisible(bool visible);
   TCursor cursor() const { return cursor_; }
   void setCursor(TCursor cursor);
+  TForm* parentForm() const { return parentForm_; }
+  void setParentForm(TForm* parent);
 
   QWidget* widget_;
+  TForm* parentForm_ = nullptr;
   TBorderIcons borderIcons_ =
       TBorderIcons() << TBorderIcon::biSystemMenu << TBorderIcon::biMinimize << TBorderIcon::biMaximize;
   TFmxFormBorderStyle borderStyle_ = TFmxFormBorderStyle::Sizeable;

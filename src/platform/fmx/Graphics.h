@@ -76,6 +76,8 @@ class TCanvas {
   TStrokeBrush* const Stroke;
 
  private:
+  void drawShownOutline(const QRectF& area, QSize shown);
+
   TBitmap* bitmap_;
   TStrokeBrush stroke_;
   QPainter painter_;
@@ -106,9 +108,10 @@ class TBitmap : public TObject {
   // it): a JPEG larger than that is decoded reduced, to no less than that width and height,
   // which is faster and looks the same on screen.
   void LoadFromStreamForDisplay(TCustomMemoryStream* stream, float width, float height);
-  // The same for a live view frame: decoded with the faster, slightly less exact transform, and
-  // refused when larger than any camera's frame (over 4096 on a side).
-  void LoadLiveViewFrame(TCustomMemoryStream* stream);
+  // The same for a live view frame shown in a width x height area: reduced as for the display,
+  // decoded with the faster, slightly less exact transform, and refused when larger than any
+  // camera's frame (over 4096 on a side).
+  void LoadLiveViewFrame(TCustomMemoryStream* stream, float width, float height);
 
   TCanvas* const Canvas;
   std::function<void()> OnChange;
@@ -117,9 +120,12 @@ class TBitmap : public TObject {
 
  private:
   friend class TCanvas;
+  friend class TImage;
   void load(TCustomMemoryStream* stream, QSize shownIn, fmx::PictureUse use);
   void changed();
 
   QImage image_;
   std::unique_ptr<TCanvas> canvas_;
+  // For the bitmap an image control shows: the size it shows a picture of the given size at.
+  std::function<QSize(QSize)> shownSize_;
 };

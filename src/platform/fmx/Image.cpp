@@ -7,6 +7,13 @@
 
 namespace {
 
+// Where the control shows a picture in its area of `area` size.
+QRect shownArea(QSize area, QSize picture, TImageWrapMode mode) {
+  if (mode == TImageWrapMode::Stretch) return QRect(QPoint(0, 0), area);
+  const QSize fitted = picture.scaled(area, Qt::KeepAspectRatio);
+  return QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+}
+
 class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(const TImage* control) : control_(control) {}
@@ -16,7 +23,7 @@ class ImageWidget : public QWidget {
     const QImage& image = control_->Bitmap->image();
     if (image.isNull()) return;
     QPainter painter(this);
-    const QRect area = target(image.size());
+    const QRect area = shownArea(size(), image.size(), control_->WrapMode.get());
     // Qt's scaled draw samples pixel by pixel. An opaque picture is stretched instead by copies of
     // whole pixels into a picture of the area's size, which is drawn unscaled; one as wide as its
     // area (a Nikon live view frame in its control) is drawn straight as runs of whole rows. The
@@ -37,12 +44,6 @@ class ImageWidget : public QWidget {
   }
 
  private:
-  QRect target(const QSize& imageSize) const {
-    if (control_->WrapMode.get() == TImageWrapMode::Stretch) return rect();
-    const QSize fitted = imageSize.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-  }
-
   const TImage* control_;
   QImage stretched_;  // the last stretched picture; its memory serves the next frame
 };
@@ -51,6 +52,7 @@ class ImageWidget : public QWidget {
 
 TImage::TImage(TComponent* owner) : TControl(owner, new ImageWidget(this)), Bitmap(new TBitmap), bitmap_(Bitmap) {
   Bitmap->OnChange = [this] { changed(); };
+  Bitmap->shownSize_ = [this](QSize picture) { return shownArea(widget()->size(), picture, wrapMode_).size(); };
 }
 
 void TImage::setWrapMode(TImageWrapMode mode) {

@@ -29,8 +29,9 @@ tjscalingfactor reductionFor(int width, int height, QSize cover) {
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
   for (int i = 0; factors != nullptr && i < count; ++i) {
     const tjscalingfactor factor = factors[i];
-    // Only 1/2, 1/4 and 1/8 (reduced inverse transforms); the other factors are slower than a
-    // full-size decode.
+    // Only 1/2, 1/4 and 1/8 (reduced inverse transforms); the other factors go through the
+    // library's general scaled transforms, without its vector code, and cost more than a
+    // full-size decode (3/4 of a 960 x 640 live view frame about twice as much).
     if (factor.num != 1 || factor.denom == 1) continue;
     const bool covers = TJSCALED(width, factor) >= cover.width() && TJSCALED(height, factor) >= cover.height();
     if (covers && TJSCALED(width, factor) < TJSCALED(width, chosen)) chosen = factor;

@@ -26,9 +26,15 @@ void describe(const Search& search, const std::string& name, LPWIN32_FIND_DATAA 
   found->cFileName[length] = '\0';
   struct stat info {};
   const std::string full = search.folder + "/" + name;
-  if (stat(full.c_str(), &info) == 0) {
+  // The entry itself, as Windows describes it: a link is not taken for what it leads to.
+  if (lstat(full.c_str(), &info) == 0) {
     found->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     found->nFileSizeLow = static_cast<std::uint64_t>(info.st_size);
+  }
+  if (S_ISLNK(info.st_mode)) {
+    struct stat target {};
+    const bool toFolder = stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    found->dwFileAttributes = FILE_ATTRIBUTE_REPARSE_POINT | (toFolder ? FILE_ATTRIBUTE_DIRECTORY : 0);
   }
 }
 

@@ -1,9 +1,11 @@
 // Files: the Windows file calls over open/write/fsync/renameat2, with the error codes a Windows
-// caller checks, and the full-disk hook through which tests make writes fail.
+// caller checks, the full-disk hook through which tests make writes fail and the file-call hook
+// through which they watch or disturb the calls.
 #include "win32/Hooks.h"
 #include "win32/HostPath.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@ namespace {
 
 struct OpenFile {
   int fd;
+  std::string path;  // as opened, for the file-call hook
 };
 
 thread_local DWORD lastError = ERROR_SUCCESS;
@@ -44,12 +47,16 @@ BOOL failWith(int error, DWORD existsError = ERROR_ALREADY_EXISTS) {
   return FALSE;
 }
 
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A missing name: Windows tells a missing folder on the way from a missing last part.
 BOOL failOnPath(int error, const std::string& path, DWORD existsError) {
   failWith(error, existsError);
   if (error != ENOENT) return FALSE;
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = folderOf(path);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) lastError = ERROR_PATH_NOT_FOUND;
   return FALSE;
@@ -94,13 +101,17 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, D
     return INVALID_HANDLE_VALUE;
   }
   const std::string path = win32::hostPath(name);
-  const int fd = ::open(path.c_str(), flags, 0666);
+  win32::hooks::tellFileCall(win32::FileCall::create, path.c_str());
+  // Not blocking while it opens, so that a FIFO put under the name cannot hold the caller for
+  // ever; the file is then used as any other (blocking) one.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) {
     failOnPath(errno, path, ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   lastError = ERROR_SUCCESS;
-  return new OpenFile{fd};
+  return new OpenFile{fd, path};
 }
 
 BOOL WriteFile(HANDLE handle, const void* data, DWORD size, DWORD* written, void*) {
@@ -128,6 +139,7 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD size, DWORD* written, void
 BOOL FlushFileBuffers(HANDLE handle) {
   OpenFile* file = fileOf(handle);
   if (file == nullptr) return FALSE;
+  win32::hooks::tellFileCall(win32::FileCall::flush, file->path.c_str());
   if (::fsync(file->fd) != 0) return failWith(errno);
   return TRUE;
 }
@@ -171,25 +183,105 @@ BOOL CloseHandle(HANDLE handle) {
   return TRUE;
 }
 
-BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
-  if (existing == nullptr || newName == nullptr) return failWith(EINVAL);
-  const std::string from = win32::hostPath(existing);
-  const std::string to = win32::hostPath(newName);
-  if ((flags & MOVEFILE_REPLACE_EXISTING) != 0) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return failWith(errno);
-    return TRUE;
-  }
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+namespace {
+bool moveFile(const std::string& from, const std::string& to, bool replace) {
+  if (replace) return ::rename(from.c_str(), to.c_str()) == 0 || failWith(errno);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return failWith(errno);
   // A file system without the no-replace rename: a new link fails on any existing name too.
   if (::link(from.c_str(), to.c_str()) != 0) return failWith(errno);
   if (::unlink(from.c_str()) != 0) return failWith(errno);
+  return true;
+}
+}  // namespace
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+  if (existing == nullptr || newName == nullptr) return failWith(EINVAL);
+  const std::string from = win32::hostPath(existing);
+  const std::string to = win32::hostPath(newName);
+  win32::hooks::tellFileCall(win32::FileCall::move, from.c_str());
+  if (!moveFile(from, to, (flags & MOVEFILE_REPLACE_EXISTING) != 0)) return FALSE;
+  if ((flags & MOVEFILE_WRITE_THROUGH) == 0) return TRUE;
+  // The new name lives in its folder's entries: they reach the disk when the folder is flushed.
+  const std::string folder = folderOf(to);
+  win32::hooks::tellFileCall(win32::FileCall::flushFolder, folder.c_str());
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failWith(errno);
+  const int flushed = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  // A file system that cannot flush a folder (EINVAL) keeps its names as it keeps them.
+  if (flushed != 0 && error != EINVAL) return failWith(error);
   return TRUE;
 }
 
 BOOL DeleteFileA(LPCSTR name) {
   if (name == nullptr) return failWith(EINVAL);
   const std::string path = win32::hostPath(name);
+  win32::hooks::tellFileCall(win32::FileCall::remove, path.c_str());
   if (::unlink(path.c_str()) != 0) return failOnPath(errno, path, ERROR_ALREADY_EXISTS);
   return TRUE;
 }
+
+BOOL RemoveDirectoryA(LPCSTR name) {
+  if (name == nullptr) return failWith(EINVAL);
+  const std::string path = win32::hostPath(name);
+  if (::rmdir(path.c_str()) != 0) return failOnPath(errno, path, ERROR_ALREADY_EXISTS);
+  return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  if (name == nullptr) {
+    failWith(EINVAL);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  const std::string path = win32::hostPath(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    failOnPath(errno, path, ERROR_ALREADY_EXISTS);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (!S_ISLNK(info.st_mode)) return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  struct stat target {};
+  const bool toFolder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  return FILE_ATTRIBUTE_REPARSE_POINT | (toFolder ? FILE_ATTRIBUTE_DIRECTORY : 0);
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+namespace win32 {
+
+BOOL createPrivateFolder(LPCSTR name) {
+  if (name == nullptr) return failWith(EINVAL);
+  const std::string path = hostPath(name);
+  // mkdir never follows a link put under the name, and the umask can only take rights away.
+  if (::mkdir(path.c_str(), 0700) != 0) return failOnPath(errno, path, ERROR_ALREADY_EXISTS);
+  return TRUE;
+}
+
+bool sameFile(HANDLE a, HANDLE b) {
+  OpenFile* first = fileOf(a);
+  OpenFile* second = fileOf(b);
+  struct stat one {};
+  struct stat other {};
+  return first != nullptr && second != nullptr && ::fstat(first->fd, &one) == 0 && ::fstat(second->fd, &other) == 0 &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool nameHolds(LPCSTR name, HANDLE handle) {
+  OpenFile* file = fileOf(handle);
+  if (name == nullptr || file == nullptr) return false;
+  struct stat named {};
+  struct stat open {};
+  return ::lstat(hostPath(name).c_str(), &named) == 0 && S_ISREG(named.st_mode) && ::fstat(file->fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool processRunning(DWORD processId) {
+  const auto pid = static_cast<pid_t>(processId);
+  // Not a single process: 0 and negative numbers would ask about groups.
+  if (pid <= 0) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace win32

@@ -25,6 +25,12 @@ std::function<bool(DWORD)>& sleepWaiter() {
 // Bytes WriteFile may still store; kNoWriteLimit: no limit.
 std::atomic<std::uint64_t> writeLimit{win32::kNoWriteLimit};
 
+std::mutex fileCallMutex;
+std::function<void(win32::FileCall, const char*)>& fileCallHook() {
+  static std::function<void(win32::FileCall, const char*)> current;
+  return current;
+}
+
 }  // namespace
 
 namespace win32 {
@@ -45,6 +51,11 @@ void setSleepWaiter(std::function<bool(DWORD)> newWaiter) {
 }
 
 void setWriteLimit(std::uint64_t bytes) { writeLimit = bytes; }
+
+void setFileCallHook(std::function<void(FileCall, const char*)> hook) {
+  std::lock_guard<std::mutex> lock(fileCallMutex);
+  fileCallHook() = std::move(hook);
+}
 
 namespace hooks {
 
@@ -78,6 +89,20 @@ std::uint64_t reserveWriteBytes(std::uint64_t wanted) {
     const std::uint64_t granted = wanted < left ? wanted : left;
     if (writeLimit.compare_exchange_weak(left, left - granted)) return granted;
   }
+}
+
+void tellFileCall(FileCall call, const char* hostPath) {
+  std::function<void(FileCall, const char*)> hook;
+  {
+    std::lock_guard<std::mutex> lock(fileCallMutex);
+    hook = fileCallHook();
+  }
+  // Called unlocked and once: the file calls the hook itself makes are not told to it.
+  static thread_local bool telling = false;
+  if (!hook || telling) return;
+  telling = true;
+  hook(call, hostPath);
+  telling = false;
 }
 
 }  // namespace hooks

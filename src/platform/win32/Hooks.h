@@ -15,4 +15,7 @@ bool sleepTaken(DWORD milliseconds);
 // Takes up to `wanted` bytes off the full-disk limit; returns how many may be stored.
 std::uint64_t reserveWriteBytes(std::uint64_t wanted);
 
+// Tells the test's file-call hook, when one is set.
+void tellFileCall(FileCall call, const char* hostPath);
+
 }  // namespace win32::hooks

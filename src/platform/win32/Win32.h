@@ -80,18 +80,22 @@ struct WIN32_FIND_DATAA {
 using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// A link: its own attributes are reported, with FILE_ATTRIBUTE_DIRECTORY when it leads to a folder.
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);
 BOOL FindClose(HANDLE search);
 
 // Files. A handle is the open file; every call reports failure through GetLastError.
 // Links are followed unless FILE_FLAG_OPEN_REPARSE_POINT is given; CREATE_NEW never follows one
-// (an existing name, a dangling link included, makes it fail with ERROR_FILE_EXISTS).
+// (an existing name, a dangling link included, makes it fail with ERROR_FILE_EXISTS). Opening
+// never waits for a FIFO's other end.
 // FILE_ATTRIBUTE_HIDDEN has no effect on POSIX, where a leading '.' in the name hides a file.
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
 constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
@@ -102,7 +106,11 @@ constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_END = 2;
 // Without MOVEFILE_REPLACE_EXISTING a move never replaces an existing name (a link included).
+// MOVEFILE_WRITE_THROUGH returns once the new name is on the disk: the folder that holds it is
+// flushed after the move (a failed flush fails the call, the file moved).
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -136,8 +144,14 @@ BOOL SetEndOfFile(HANDLE file);
 BOOL CloseHandle(HANDLE handle);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL DeleteFileA(LPCSTR name);
+BOOL RemoveDirectoryA(LPCSTR name);
+// The attributes of the entry `name` itself, whatever its type (a link is not followed, a FIFO
+// not opened); INVALID_FILE_ATTRIBUTES when there is none.
+DWORD GetFileAttributesA(LPCSTR name);
 
-// Dynamic libraries. '\' in a path is taken as a folder separator.
+DWORD GetCurrentProcessId();
+
+// Dynamic libraries. '\' in a path is taken as a folder separator (see win32::hostPath).
 HMODULE LoadLibraryA(LPCSTR path);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
@@ -196,5 +210,23 @@ void resetMessageQueue();
 
 // Delivers a console control event as the signal handler would (tests and the signal path).
 BOOL raiseConsoleCtrlEvent(DWORD ctrlType);
+
+// A new folder that only its owner may enter, list or change (POSIX mode 0700; on Windows a
+// protected access list that grants its owner alone). Fails on any existing name, as
+// CreateDirectoryA does (ERROR_ALREADY_EXISTS).
+BOOL createPrivateFolder(LPCSTR name);
+// True when both handles are open on one file (same device and inode; volume and file index).
+bool sameFile(HANDLE a, HANDLE b);
+// True when the entry `name` itself (no link followed) is the regular file `file` is open on.
+bool nameHolds(LPCSTR name, HANDLE file);
+// True while a process of that id exists (also one that is not ours to ask about).
+bool processRunning(DWORD processId);
+
+// Test hook of the POSIX file calls (Windows' own calls do not consult it): told of each call
+// with the host path it works on before the call does its work (for a move, its source; a
+// folder flush comes after its move), so that a test can record the calls or play another
+// process that changes the folder at exactly that moment. An empty function removes it.
+enum class FileCall { create, flush, move, flushFolder, remove };
+void setFileCallHook(std::function<void(FileCall, const char* hostPath)> hook);
 
 }  // namespace win32

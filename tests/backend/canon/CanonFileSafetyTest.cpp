@@ -15,6 +15,10 @@
 #include "support/MountedFolder.h"
 #include "win32/Win32.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,6 +37,7 @@ class CanonFileSafetyTest : public CanonFixture {
   void TearDown() override {
     readOnly.reset();
     win32::setWriteLimit(win32::kNoWriteLimit);
+    win32::setFileCallHook({});
     CanonFixture::TearDown();
   }
 
@@ -217,5 +222,31 @@ TEST_F(CanonFileSafetyTest, AMovieThatCannotBeSavedStaysOnTheCamera) {
   EXPECT_EQ(EdsSimCameraHoldsFile(0, canonObjectEvents()[0].fileName), 1);
   EXPECT_TRUE(filesIn(workDir).empty());
 }
+
+#if !defined(_WIN32)
+// The library opens the file it writes by name. Another user of a shared folder puts a link to a
+// file outside the folder under that name just before the library opens it: nothing reaches the
+// file outside, and the picture is saved whole.
+TEST_F(CanonFileSafetyTest, ALinkPutUnderTheLibrarysFileNameSendsNothingOutsideTheFolder) {
+  const fs::path outside = outerDir / "target";
+  testsupport::writeFile(outside.string(), "outside the folder");
+  fs::permissions(workDir, fs::perms::all);
+  win32::setFileCallHook([&](win32::FileCall call, const char* path) {
+    const fs::path name(path);
+    // Only an open of the temporary file that is already there: the library's.
+    if (call != win32::FileCall::create || name.extension() != ".part" || !fs::exists(fs::symlink_status(name))) return;
+    struct stat folder {};
+    ::stat(name.parent_path().empty() ? "." : name.parent_path().c_str(), &folder);
+    if ((folder.st_mode & S_IWOTH) == 0) return;  // not a folder the other user may change
+    fs::remove(name);
+    testsupport::makeLink(outside.string(), name.string());
+  });
+  camera->captureToFile();
+  win32::setFileCallHook({});
+  EXPECT_EQ(testsupport::readFile(outside.string()), "outside the folder");
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_EQ(checkOneCompleteCopyEach({}).size(), 1u);
+}
+#endif
 
 }  // namespace

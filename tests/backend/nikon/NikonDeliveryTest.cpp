@@ -57,8 +57,9 @@ TEST_F(DeliveryTest, PiecesAreWrittenInOrderAndNamedOnlyAfterTheLast) {
   EXPECT_EQ(record.offset, 3u);
   EXPECT_EQ(transfered, 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
+  ASSERT_EQ(testsupport::temporaryFilesIn().size(), 1u);
   const std::string hidden = filesIn()[0];
-  EXPECT_EQ(readFile(hidden), "abc");
+  EXPECT_EQ(readFile(testsupport::temporaryFilesIn()[0]), "abc");
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "def", 9), 0);
   EXPECT_THAT(filesIn(), ElementsAre(hidden));
   EXPECT_EQ(deliverFile(0x11, fileTypeJpeg, "ghi", 9), 0);
@@ -107,7 +108,8 @@ TEST_F(DeliveryTest, PiecesOutOfOrderLandInTheirPlacesInTheFile) {
   EXPECT_EQ(deliverAt(0, "ab", 9), 0);
   EXPECT_EQ(deliverAt(5, "fg", 9), 0);
   ASSERT_THAT(filesIn(), ElementsAre(::testing::StartsWith(".")));
-  EXPECT_EQ(readFile(filesIn()[0]), std::string("ab\0\0\0fg", 7)) << "written at once where it belongs";
+  ASSERT_EQ(testsupport::temporaryFilesIn().size(), 1u);
+  EXPECT_EQ(readFile(testsupport::temporaryFilesIn()[0]), std::string("ab\0\0\0fg", 7)) << "written at once where it belongs";
   EXPECT_EQ(deliverAt(2, "cde", 9), 0);
   EXPECT_EQ(transfered, 0);
   EXPECT_EQ(deliverAt(7, "hi", 9), 0);

@@ -1,7 +1,9 @@
 // Nikon pictures and movies on a hostile or failing file system: each ends up whole on the PC
 // under a free numbered name, or stays on the camera; nothing else is touched.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,12 @@
 #include "shared/TransferState.h"
 #include "support/MountedFolder.h"
 #include "win32/Win32.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace nikontest {
 namespace {
@@ -37,6 +45,7 @@ class FileSafetyTest : public OpenedCameraTest {
   void TearDown() override {
     readOnly.reset();
     win32::setWriteLimit(win32::kNoWriteLimit);
+    win32::setFileCallHook({});
     OpenedCameraTest::TearDown();
   }
 
@@ -157,6 +166,90 @@ TEST_F(FileSafetyTest, AMovieSkipsALinkUnderTheNextNumber) {
   EXPECT_FALSE(fs::exists("../nowhere"));
   EXPECT_EQ(sim.RemovedItemCount(), 1u) << "removed once the PC's copy is whole";
 }
+
+#if !defined(_WIN32)
+// Anything under the next number takes it, whatever it is; nothing of it is opened (a FIFO would
+// hold its opener until a writer came). A FIFO nobody writes to is released after a few seconds
+// by the test, so that a program that waits on it fails the test instead of hanging it.
+struct TakenBy {
+  const char* name;
+  std::function<void(const char*)> make;
+};
+
+void PrintTo(const TakenBy& row, std::ostream* out) { *out << row.name; }
+
+class TakenNameTest : public FileSafetyTest, public ::testing::WithParamInterface<TakenBy> {
+ protected:
+  // Runs `action`; true when it never had to be released from a FIFO.
+  static bool withoutWaitingOn(const char* name, const std::function<void()>& action) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (!done && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      while (!done) {
+        const int writer = ::open(name, O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+          released = true;
+          ::close(writer);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    action();
+    done = true;
+    watchdog.join();
+    return !released;
+  }
+};
+
+TEST_P(TakenNameTest, APictureTakesTheNextNumber) {
+  GetParam().make("Image001.jpg");
+  EXPECT_TRUE(withoutWaitingOn("Image001.jpg", [this] { captureStdout([this] { camera->captureToFile(); }); }))
+      << "the free-name test waited on what is under the name";
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image002.jpg");
+  EXPECT_TRUE(readFile("Image002.jpg") == lastDelivered());
+  EXPECT_TRUE(fs::exists(fs::symlink_status("Image001.jpg"))) << "what was there stays";
+}
+
+TEST_P(TakenNameTest, AMovieTakesTheNextNumber) {
+  GetParam().make("MovieData001.mov");
+  camera->startMovie();
+  EXPECT_TRUE(withoutWaitingOn("MovieData001.mov", [this] { captureStdout([this] { camera->stopMovie(); }); }))
+      << "the free-name test waited on what is under the name";
+  EXPECT_STREQ(savedFileNames[0], "MovieData002.mov");
+  EXPECT_TRUE(readFile("MovieData002.mov") == recordedMovie());
+  EXPECT_EQ(sim.RemovedItemCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TakenNameTest,
+    ::testing::Values(TakenBy{"Fifo", [](const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); }},
+                      TakenBy{"Folder", [](const char* name) { fs::create_directory(name); }}),
+    [](const ::testing::TestParamInfo<TakenBy>& info) { return info.param.name; });
+
+// Another user of a shared folder replaces the picture's temporary file by one of its own once
+// the last piece is written: what is published and reported saved is the camera's picture.
+TEST_F(FileSafetyTest, AFileSwappedInUnderTheTemporaryNameIsNotPublished) {
+  fs::permissions(".", fs::perms::all);
+  win32::setFileCallHook([](win32::FileCall call, const char* path) {
+    if (call != win32::FileCall::flush) return;
+    const fs::path temporary(path);
+    struct stat folder {};
+    ::stat(temporary.parent_path().empty() ? "." : temporary.parent_path().c_str(), &folder);
+    if ((folder.st_mode & S_IWOTH) == 0) return;  // not a folder the other user may change
+    const std::string size(fs::file_size(temporary), 'F');
+    writeFile(std::string(path) + "~", size);
+    fs::rename(std::string(path) + "~", temporary);
+  });
+  captureStdout([this] { camera->captureToFile(); });
+  win32::setFileCallHook({});
+  ASSERT_EQ(camera->captureSucceeded, 1);
+  EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+  EXPECT_TRUE(readFile("Image001.jpg") == lastDelivered()) << "the file published is the camera's picture";
+}
+#endif
 
 }  // namespace
 }  // namespace nikontest

@@ -77,6 +77,29 @@ TEST_F(ModuleFileTest, ALongerExtensionIsPassedOver) {
   EXPECT_THAT(constructorStdout, Not(HasSubstr("cannot be opened")));
 }
 
+#if !defined(_WIN32)
+// A current folder whose name holds a backslash (legal here): the module in it is found and
+// loaded, and nothing of the folder the name would mean if its backslash separated folders.
+TEST_F(ModuleFileTest, AFolderWhoseNameHoldsABackslashIsSearchedAndLoadedFromAsItIs) {
+  const std::filesystem::path named = std::filesystem::path(directory.path()) / "cameras\\nikon";
+  const std::filesystem::path other = std::filesystem::path(directory.path()) / "cameras" / "nikon";
+  std::filesystem::create_directories(named);
+  std::filesystem::create_directories(other);
+  writeFile((other / "Another.md3").string(), "no library, and not this folder's");
+  std::filesystem::current_path(named);
+  prepareModule();
+
+  char path[MAX_PATH];
+  captureStdout([&] { ASSERT_TRUE(findModuleFile(path)); });
+  EXPECT_EQ(std::string(path), named.string() + "\\Type0021.md3");
+  NikonCamera& nikon = openCamera();
+  EXPECT_EQ(nikon.nikonPresent, 1);
+  EXPECT_THAT(constructorStdout, Not(HasSubstr("cannot be opened")));
+  closeCamera();
+  std::filesystem::current_path(directory.path());
+}
+#endif
+
 TEST_F(ModuleFileTest, AFileNamedOnlyTheExtensionIsTheFirstMatch) {
   writeFile(".md3", "no library");
   installModule();

@@ -1,6 +1,7 @@
 // The program's windows against libjpeg-turbo in the same run: the window's part of one live view
-// pass (Canon 960 x 640, Nikon 640 x 424) beside the raw accurate decode of a frame, each right
-// after a fetch; a 24 MP picture from its delivered bytes to Image1 beside the raw decode at the
+// pass (Canon 960 x 640, Nikon 640 x 424) beside the raw accurate full-size decode of a frame and
+// beside the raw decode at the size and with the transform the window chose for it (what remains
+// of the pass beyond that is the window's own cost), each right after a fetch; a 24 MP picture from its delivered bytes to Image1 beside the raw decode at the
 // reduced size the display decodes it to, and beside the full-size decode. The program's work
 // and its references alternate inside one loop, so the load of the shared machine falls on both
 // alike; each is timed directly, by wall time and by its thread's CPU time, and the fetches
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -98,9 +100,10 @@ class LiveViewRunning {
 };
 
 // One live view pass (the window's part: show the fetched frame with its focus frame, then
-// process the pending messages, the repaint among them, as the pass does) and the raw accurate
-// library decode of the next frame into one reused buffer, alternately, each right after its
-// fetch. The fetches are not timed.
+// process the pending messages, the repaint among them, as the pass does) and, after the next
+// fetch, the raw library decodes of that frame into one reused buffer: accurate at full size, and
+// at the size the window decoded the last frame to with the live view's faster transform. The
+// fetches are not timed.
 void liveViewPassBesideDecode(benchmark::State& state, Brand brand) {
   const LiveViewRunning running(brand);
   const int cx = static_cast<int>(Form2->Image1->Width * 0.5f);
@@ -109,6 +112,11 @@ void liveViewPassBesideDecode(benchmark::State& state, Brand brand) {
   std::vector<std::uint8_t> pixels;
   bench::PartTimes pass("pass");
   bench::PartTimes decode("decode");
+  bench::PartTimes chosen("chosen");
+  const auto rawDecode = [&](const std::uint8_t* frame, unsigned long size, QSize to, int flags) {
+    pixels.resize(static_cast<std::size_t>(to.width()) * to.height() * 4);
+    return tjDecompress2(decoder, frame, size, pixels.data(), to.width(), 0, to.height(), TJPF_BGRA, flags);
+  };
   for (auto _ : state) {
     if (!Form1->fetchLiveViewFrame()) {
       state.SkipWithError("no frame");
@@ -124,14 +132,16 @@ void liveViewPassBesideDecode(benchmark::State& state, Brand brand) {
     }
     const std::uint8_t* frame = theCamera->getLiveViewBuffer();
     const auto size = static_cast<unsigned long>(theCamera->getLiveViewSize());
+    const QSize shownAt(Form2->Image1->Bitmap->Width(), Form2->Image1->Bitmap->Height());
     int result = -1;
     decode.time([&] {
       int width = 0, height = 0, subsampling = 0, colourspace = 0;
       tjDecompressHeader3(decoder, frame, size, &width, &height, &subsampling, &colourspace);
-      pixels.resize(static_cast<std::size_t>(width) * height * 4);
-      result = tjDecompress2(decoder, frame, size, pixels.data(), width, 0, height, TJPF_BGRA, 0);
+      result = rawDecode(frame, size, QSize(width, height), 0);
     });
-    if (result != 0) {
+    int chosenResult = -1;
+    chosen.time([&] { chosenResult = rawDecode(frame, size, shownAt, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE); });
+    if (result != 0 || chosenResult != 0) {
       state.SkipWithError("decode failed");
       break;
     }
@@ -140,6 +150,7 @@ void liveViewPassBesideDecode(benchmark::State& state, Brand brand) {
   tjDestroy(decoder);
   pass.report(state);
   decode.report(state);
+  chosen.report(state);
 }
 
 void BM_CanonLiveView(benchmark::State& state) { liveViewPassBesideDecode(state, Brand::canon); }
@@ -302,8 +313,12 @@ int main(int argc, char** argv) {
                deliveredJpeg().shownWidth, deliveredJpeg().shownHeight);
   const bool complete = bench::runAndPrintRatios(
       {
-          {"BM_CanonLiveView:pass", "BM_CanonLiveView:decode", bench::Goal::AtMost, 1.25},
-          {"BM_NikonLiveView:pass", "BM_NikonLiveView:decode", bench::Goal::AtMost, 1.25},
+          {"BM_CanonLiveView:pass", "BM_CanonLiveView:decode", bench::Goal::AtMost, 0.8},
+          {"BM_NikonLiveView:pass", "BM_NikonLiveView:decode", bench::Goal::AtMost, 1.0},
+          // What the pass costs beyond its own decode (the frame's copy and checks, the focus frame,
+          // the repaint): at most 0.6 of that decode, the earlier 1.25 of an accurate decode.
+          {"BM_CanonLiveView:pass", "BM_CanonLiveView:chosen", bench::Goal::AtMost, 1.6},
+          {"BM_NikonLiveView:pass", "BM_NikonLiveView:chosen", bench::Goal::AtMost, 1.6},
           {"BM_PictureDisplay:show", "BM_PictureDisplay:reduced", bench::Goal::AtMost, 1.1},
           {"BM_PictureDisplay:show", "BM_PictureDisplay:full", bench::Goal::AtMost, 1.0},
       },

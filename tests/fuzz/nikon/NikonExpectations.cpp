@@ -23,7 +23,7 @@ void expectSavedFiles() {
   }
   // A delivery still open keeps its bytes in a hidden temporary file until its last piece.
   static const std::regex named(
-      R"(((Image|Thumb|Unknown)\d{3,5}\.(jpg|tif|nef|ndf|dat|raw))|MovieData\d{3,}\.mov|\.vendrasko-\d+-\d+\.part)");
+      R"(((Image|Thumb|Unknown)\d{3,5}\.(jpg|tif|nef|ndf|dat|raw))|MovieData\d{3,}\.mov|\.vendrasko-\d+-\d+(\.part)?)");
   for (const std::string& file : WorkDirectory::instance().writtenFiles()) {
     expect(std::regex_match(file, named), "a file named otherwise than the back end names files");
   }

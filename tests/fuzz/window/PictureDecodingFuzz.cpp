@@ -16,7 +16,7 @@ namespace {
 
 enum class Loading : std::uint8_t { picture, forDisplay, liveViewFrame };
 
-// The picture display's area in the main window.
+// The area both the picture display and the live view show their pictures in.
 constexpr float kShownWidth = 640;
 constexpr float kShownHeight = 360;
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (loading) {
       case Loading::picture: bitmap.LoadFromStream(&stream); break;
       case Loading::forDisplay: bitmap.LoadFromStreamForDisplay(&stream, kShownWidth, kShownHeight); break;
-      case Loading::liveViewFrame: bitmap.LoadLiveViewFrame(&stream); break;
+      case Loading::liveViewFrame: bitmap.LoadLiveViewFrame(&stream, kShownWidth, kShownHeight); break;
     }
   } catch (const EBitmapLoadingFailed&) {
     fuzz::expect(bitmap.IsEmpty(), "a refused picture left pixels behind");

@@ -11,11 +11,12 @@
 
 namespace {
 
-TEST(EnvironmentTest, TheModelTypeAndBatteryComeFromTheEnvironment) {
+TEST(EnvironmentTest, TheModelTypeBatteryAndPendingPollsComeFromTheEnvironment) {
   testsupport::setEnvironment("VENDRASKO_NIKON_MODEL", "Kestrel 55 Test");
   testsupport::setEnvironment("VENDRASKO_NIKON_TYPE", "42");
   testsupport::setEnvironment("VENDRASKO_NIKON_BATTERY", "-1");
   testsupport::setEnvironment("VENDRASKO_NIKON_FAST", "1");
+  testsupport::setEnvironment("VENDRASKO_NIKON_PENDING_POLLS", "0");
   maidtest::MaidClient client;
   maidtest::MaidClient::Tree tree;
   client.openSource(tree);
@@ -30,9 +31,11 @@ TEST(EnvironmentTest, TheModelTypeAndBatteryComeFromTheEnvironment) {
                                reinterpret_cast<MaidParam>(&battery)),
             0);
   EXPECT_EQ(battery, -1);
-  // No delays: a full-size picture is there at the first poll.
+  // No delays and no pending polls: a full-size picture is there at the first poll.
   maidtest::Completion completion;
-  ASSERT_EQ(client.start(tree.source, capCapture, &completion), resultPending);
+  ASSERT_EQ(client.call(&tree.source, commandStart, capCapture, typeNone, 0, &completion), resultPending);
+  client.poll(&tree.source);
+  EXPECT_EQ(completion.count, 1);
   EXPECT_EQ(completion.result, 0);
   EXPECT_EQ(client.children(tree.source).size(), 1u);
   ASSERT_EQ(client.close(tree.module), 0);

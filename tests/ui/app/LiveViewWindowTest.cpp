@@ -1,4 +1,9 @@
 // The live view window against its design.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QWindow>
+
 #include "ui/app/WindowFixture.h"
 #include "ui/support/TestPictures.h"
 #include "win32/Win32.h"
@@ -48,6 +53,31 @@ TEST_F(WindowTest, ClosingTheLiveViewWindowHidesItAndKeepsItsPicture) {
   EXPECT_FALSE(Form2->Visible.get());
   EXPECT_EQ(Form2->Image1->Bitmap->Width(), 96);
   EXPECT_FALSE(win32::quitPosted());  // only closing the main window ends the program
+}
+
+// A window of the main window (transient for it), not a top-level one of its own that a click on
+// the main window would bury; it keeps its own place and size.
+TEST_F(WindowTest, LiveViewWindowBelongsToTheMainWindow) {
+  Form1->Show();
+  Form2->Show();
+  Form2->Top = Form1->Top;
+  Form2->Left = 5;
+  QWidget* live = Form2->widget();
+  EXPECT_TRUE(live->isWindow());
+  EXPECT_EQ(live->parentWidget(), Form1->widget());
+  ASSERT_NE(live->windowHandle(), nullptr);
+  EXPECT_EQ(live->windowHandle()->transientParent(), Form1->widget()->windowHandle());
+  // The window manager keeps only these kinds above the window they are transient for.
+  EXPECT_THAT(live->windowHandle()->type(), ::testing::AnyOf(Qt::Dialog, Qt::Tool));
+  EXPECT_EQ(Form2->Left.get(), 5);
+  EXPECT_EQ(Form2->Top.get(), Form1->Top.get());
+  EXPECT_EQ(live->size(), QSize(655, 380));
+
+  // A click on the main window, as the user brings it forward, leaves the live view shown.
+  Form1->widget()->activateWindow();
+  Form1->widget()->raise();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form2->Visible.get());
 }
 
 }  // namespace

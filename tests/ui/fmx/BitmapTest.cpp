@@ -67,12 +67,14 @@ TEST(BitmapLoading, AcceptsProgressiveJpegsTrailingBytesAndSegmentsHoldingMarker
 }
 
 // A picture shown smaller than it is decodes reduced by 1/2, 1/4 or 1/8, to no less than the
-// area's width and height; other formats and small pictures keep their size.
+// area's width and height; other formats and small pictures keep their size. Live view frames
+// are reduced by the same rule.
 struct DisplayArea {
   const char* name;
   const char* format;
   QSize area;
   QSize expected;
+  bool liveViewFrame = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const DisplayArea& row) { return out << row.name; }
@@ -86,7 +88,10 @@ TEST_P(LoadingForDisplay, DecodesAtTheSizeShown) {
   stream.Write(bytes.constData(), static_cast<std::int32_t>(bytes.size()));
   stream.Position = 0;
   TBitmap bitmap;
-  bitmap.LoadFromStreamForDisplay(&stream, row.area.width(), row.area.height());
+  if (row.liveViewFrame)
+    bitmap.LoadLiveViewFrame(&stream, row.area.width(), row.area.height());
+  else
+    bitmap.LoadFromStreamForDisplay(&stream, row.area.width(), row.area.height());
   ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()), row.expected);
   EXPECT_TRUE(near(bitmap.image().pixel(bitmap.Width() / 8, bitmap.Height() / 2), qRgb(255, 0, 0)));
   EXPECT_TRUE(near(bitmap.image().pixel(bitmap.Width() * 7 / 8, bitmap.Height() / 2), qRgb(0, 0, 255)));
@@ -100,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayArea{"JpegJustOverAHalf", "JPG", QSize(161, 101), QSize(320, 200)},
                       DisplayArea{"JpegShownLargerThanItIs", "JPG", QSize(1024, 680), QSize(320, 200)},
                       DisplayArea{"JpegWithoutAnArea", "JPG", QSize(0, 0), QSize(320, 200)},
-                      DisplayArea{"PngAtItsOwnSize", "PNG", QSize(80, 50), QSize(320, 200)}),
+                      DisplayArea{"PngAtItsOwnSize", "PNG", QSize(80, 50), QSize(320, 200)},
+                      DisplayArea{"FrameAnEighthOfItsSize", "JPG", QSize(40, 25), QSize(40, 25), true},
+                      DisplayArea{"FrameJustOverAHalf", "JPG", QSize(161, 100), QSize(320, 200), true},
+                      DisplayArea{"FrameInAnAreaOfAnotherShape", "JPG", QSize(100, 60), QSize(160, 100), true},
+                      DisplayArea{"FrameShownLargerThanItIs", "JPG", QSize(640, 360), QSize(320, 200), true},
+                      DisplayArea{"PngFrameAtItsOwnSize", "PNG", QSize(80, 50), QSize(320, 200), true}),
     [](const ::testing::TestParamInfo<DisplayArea>& info) { return info.param.name; });
 
 TEST(BitmapLoading, ForDisplayRefusesWhatLoadingRefuses) {
@@ -185,7 +195,7 @@ void load(TBitmap* bitmap, const QByteArray& bytes, Loading loading) {
   switch (loading) {
     case Loading::picture: return bitmap->LoadFromStream(&stream);
     case Loading::forDisplay: return bitmap->LoadFromStreamForDisplay(&stream, 640, 360);
-    case Loading::liveViewFrame: return bitmap->LoadLiveViewFrame(&stream);
+    case Loading::liveViewFrame: return bitmap->LoadLiveViewFrame(&stream, 640, 360);
   }
 }
 
@@ -392,6 +402,27 @@ TEST_F(ImagePainting, StretchingShowsThePixelsOfQtsScaledDraw) {
     QPainter(&expected).drawImage(expected.rect(), image->Bitmap->image());
     EXPECT_EQ(painted().convertToFormat(QImage::Format_RGB32), expected);
   }
+}
+
+// A thin rectangle drawn on the bitmap of an image control shows all four sides one pixel wide
+// where the control shrinks the picture, fitted as well as stretched (the stretched live view
+// has its own test with the whole window).
+TEST_F(ImagePainting, AThinRectangleKeepsAllFourSidesWhereThePictureIsShrunk) {
+  image->WrapMode = TImageWrapMode::Fit;
+  QImage white(1000, 500, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  loadBitmap(image->Bitmap, encodePicture(white, "PNG"));
+  ASSERT_TRUE(image->Bitmap->Canvas->BeginScene());
+  image->Bitmap->Canvas->Stroke->Color = 0xFF000000;
+  image->Bitmap->Canvas->DrawRect(TRectF(100, 100, 900, 400), 0, 0, AllCorners, 1.0f, TCornerType::Round);
+  image->Bitmap->Canvas->EndScene();
+  // Fitted at 640 x 320 from row 20: the sides at columns 64 and 576, rows 84 and 276.
+  const QImage shown = painted();
+  for (const QPoint side : {QPoint(64, 180), QPoint(576, 180), QPoint(300, 84), QPoint(300, 276), QPoint(64, 84),
+                            QPoint(576, 276)})
+    EXPECT_EQ(shown.pixel(side), qRgb(0, 0, 0)) << side.x() << ", " << side.y();
+  for (const QPoint beside : {QPoint(65, 180), QPoint(63, 180), QPoint(300, 85), QPoint(300, 83), QPoint(300, 180)})
+    EXPECT_EQ(shown.pixel(beside), qRgb(255, 255, 255)) << beside.x() << ", " << beside.y();
 }
 
 // An opaque picture stretched over the whole area hides the parent, which then need not be

@@ -42,10 +42,11 @@ TEST_P(BusyCursor, ShowsTheWaitCursorOverBothWindowsDuringTheWait) {
   if (wait.brand == Brand::nikon) nikon.SetPendingPolls(0);
   useRealWaits();
   start();
+  // As at start-up: a recording greys the brand buttons too, until it has been stopped.
+  const std::vector<bool> brandsUsable = usableBrands();
   if (wait.action == Action::movieStop) click(Form1->Movie);
   const std::vector<Qt::CursorShape> arrows{Qt::ArrowCursor, Qt::ArrowCursor};
   ASSERT_EQ(pointers(), arrows);
-  const std::vector<bool> brandsUsable = usableBrands();
 
   // Samples the pointers whenever the wait lets the window run, and tries a capture click there.
   std::vector<std::vector<Qt::CursorShape>> seen;

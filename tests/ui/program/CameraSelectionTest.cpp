@@ -77,13 +77,15 @@ TEST_F(CameraSelection, ClickingTheSelectedBrandChangesNothing) {
   EXPECT_EQ(nikon.SetRecordCount(), 0u);
 }
 
-TEST_F(CameraSelection, ACanonCameraOnMainsPowerShowsAnEmptyBarAndACAfterASwitch) {
+// Mains power shows a full bar beside "AC" after a switch as at start-up: an empty one would
+// read as a dead battery.
+TEST_F(CameraSelection, ACanonCameraOnMainsPowerShowsAFullBarAndACAfterASwitch) {
   ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropBatteryLevel, kEdsBatteryOnMains), 0);
   click(Form1->Nikon);
   EXPECT_EQ(Form1->BatteryLevel->Value.get(), 87);
   EXPECT_FALSE(Form1->Label4->Visible.get()) << "\"AC\" beside the Nikon camera's battery";
   click(Form1->Canon);
-  EXPECT_EQ(Form1->BatteryLevel->Value.get(), 0);
+  EXPECT_EQ(Form1->BatteryLevel->Value.get(), 100);
   EXPECT_TRUE(Form1->Label4->Visible.get()) << "\"AC\" follows the selected camera";
   EXPECT_EQ(Form1->Label4->Text.get(), "AC");
 }

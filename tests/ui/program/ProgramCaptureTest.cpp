@@ -131,13 +131,33 @@ TEST_F(Capture, BothTwiceInARowShowsEachShotsCanonAndNikonFiles) {
   EXPECT_EQ(Form1->Label1->Text.get(), "");
 }
 
-TEST_F(Capture, TheBatteryBarShowsAMainsPoweredCanonCameraAsEmpty) {
+// Every button that reads the battery level shows mains power as at start-up: a full bar beside
+// "AC", never the empty bar of a dead battery.
+TEST_F(Capture, TheBatteryBarShowsAMainsPoweredCanonCameraAsFullAfterEveryButton) {
   attach(1, false);
   ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropBatteryLevel, kEdsBatteryOnMains), 0);
   start();
   ASSERT_EQ(Form1->BatteryLevel->Value.get(), 100);
-  click(Form1->ToBox);
-  EXPECT_EQ(Form1->BatteryLevel->Value.get(), 0);
+  struct Press {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Press presses[] = {
+      {"Take Picture", [] { click(Form1->ToBox); }},
+      {"To File", [] { click(Form1->ToFile); }},
+      {"Movie start and stop", [] {
+         click(Form1->Movie);
+         click(Form1->Movie);
+       }},
+      {"Live view", [this] { runLiveView([](int) { click(Form1->LiveView); }); }},
+  };
+  for (const Press& press : presses) {
+    Form1->BatteryLevel->Value = 50;
+    press.act();
+    EXPECT_EQ(Form1->BatteryLevel->Value.get(), 100) << press.name;
+    EXPECT_TRUE(Form1->Label4->Visible.get()) << press.name;
+    EXPECT_EQ(Form1->Label4->Text.get(), "AC") << press.name;
+  }
 }
 
 }  // namespace

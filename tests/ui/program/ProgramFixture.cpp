@@ -69,6 +69,12 @@ void ProgramTest::useRealWaits() {
   nikon.SetTiming(150, 2'000'000, 0);
 }
 
+void ProgramTest::useSlowNikonMovieTransfer() {
+  useRealWaits();
+  nikon.SetMovieSize(1'500'000);
+  nikon.SetMoviePieces(100'000, MAIDSIM_ANY);
+}
+
 void ProgramTest::click(TControl* control) {
   QWidget* widget = control->widget();
   // A radio button takes clicks on its indicator and text only.

@@ -45,6 +45,9 @@ class ProgramTest : public ::testing::Test {
   // paint in them) and the cameras take real time to expose, write a movie and transfer. Call
   // after attach().
   void useRealWaits();
+  // Real waits and a Nikon movie of 15 pieces of 100 kB at 2 MB/s: a transfer of three quarters of
+  // a second, three ticks of the window's timer. Call after attach().
+  void useSlowNikonMovieTransfer();
 
   // The user's actions.
   static void click(TControl* control);

@@ -18,16 +18,29 @@ bool isLightGrey(QRgb pixel) {
 
 class LiveView : public ProgramTest {
  protected:
-  // The frame last shown, decoded afresh from the bytes the camera delivered, as a frame.
-  static QImage plainFrame() {
+  // The frame last shown, decoded afresh from the bytes the camera delivered into `bitmap`, as
+  // the window decodes frames for its control.
+  static void loadLastFrame(TBitmap* bitmap) {
     TMemoryStream stream;
     stream.Write(theCamera->getLiveViewBuffer(), theCamera->getLiveViewSize());
     stream.Position = 0;
+    bitmap->LoadLiveViewFrame(&stream, Form2->Image1->Width, Form2->Image1->Height);
+  }
+  static QImage plainFrame() {
     TBitmap frame;
-    frame.LoadLiveViewFrame(&stream);
+    loadLastFrame(&frame);
     return frame.image();
   }
   static const QImage& shownFrame() { return Form2->Image1->Bitmap->image(); }
+  // The live view control as it paints itself.
+  static QImage painted() {
+    return Form2->Image1->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  // The control as it paints the last frame without its focus frame (the frame stays in it).
+  static QImage paintedPlainFrame() {
+    loadLastFrame(Form2->Image1->Bitmap);
+    return painted();
+  }
 
   // One focus point in focus (state 1) or not (state 2) with these edges.
   static void setCanonFocus(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
@@ -70,9 +83,8 @@ TEST_F(LiveView, RunsUntilItsButtonIsClickedAgain) {
 }
 
 // Coordinates 6000 x 4000 on a 640 x 360 control; edges 2710, 3310, 1810, 2210 give the control
-// rectangle 289, 162, 353, 198. The frame is 960 x 640, so that is 433.5, 288, 529.5, 352 in
-// its pixels: a one-pixel stroke fills columns 433 and 529 and half of rows 287/288 and 351/352.
-TEST_F(LiveView, CanonFocusFrameFallsOnTheFramePixelsTheCameraCoordinatesGive) {
+// rectangle 289, 162, 353, 198, whose four sides the control shows one pixel wide.
+TEST_F(LiveView, CanonFocusFrameFallsOnTheControlPixelsTheCameraCoordinatesGive) {
   attach(1, false);
   ASSERT_EQ(EdsSimSetEvfCoordinates(0, EdsSize{6000, 4000}, EdsRect{0, 0, 6000, 4000}), 0);
   setCanonFocus(2710, 1810, 3310, 2210, 1);
@@ -80,17 +92,20 @@ TEST_F(LiveView, CanonFocusFrameFallsOnTheFramePixelsTheCameraCoordinatesGive) {
   runLiveView([&](int) { click(Form1->LiveView); });
 
   EXPECT_EQ(afFrameValid, 1);
-  const std::vector<QPoint> changed = differingPixels(shownFrame(), plainFrame());
+  const QImage shown = painted();
+  const QImage plain = paintedPlainFrame();
+  const std::vector<QPoint> changed = differingPixels(shown, plain);
   ASSERT_FALSE(changed.empty()) << "no focus frame drawn";
-  EXPECT_EQ(boundingBox(changed), QRect(QPoint(433, 287), QPoint(529, 352)));
-  EXPECT_TRUE(isLime(shownFrame().pixel(433, 320)));
-  EXPECT_TRUE(isLime(shownFrame().pixel(529, 320)));
-  EXPECT_EQ(shownFrame().pixel(434, 320), plainFrame().pixel(434, 320)) << "edges are whole control units";
-  EXPECT_EQ(shownFrame().pixel(480, 320), plainFrame().pixel(480, 320)) << "the inside is not filled";
+  EXPECT_EQ(boundingBox(changed), QRect(QPoint(289, 162), QPoint(353, 198)));
+  for (const QPoint side : {QPoint(289, 180), QPoint(353, 180), QPoint(320, 162), QPoint(320, 198)})
+    EXPECT_TRUE(isLime(shown.pixel(side))) << side.x() << ", " << side.y();
+  EXPECT_EQ(shown.pixel(290, 180), plain.pixel(290, 180)) << "sides are one pixel wide";
+  EXPECT_EQ(shown.pixel(320, 163), plain.pixel(320, 163)) << "sides are one pixel wide";
+  EXPECT_EQ(shown.pixel(320, 180), plain.pixel(320, 180)) << "the inside is not filled";
 }
 
-// Focus frame 65 x 40 on a 640 x 360 control: 288, 160, 352, 200 around the centre 320, 180.
-// The Nikon frame is 640 x 424: 288, 188.4, 352, 235.6 in its pixels.
+// Focus frame 65 x 40 on a 640 x 360 control: 288, 160, 352, 200 around the centre 320, 180,
+// also where the 640 x 424 frame is shown on fewer rows than it has.
 TEST_F(LiveView, NikonFocusFrameIsCentredOnTheControl) {
   attach(0, true);
   setNikonFocus(65, 40, 2);
@@ -99,18 +114,14 @@ TEST_F(LiveView, NikonFocusFrameIsCentredOnTheControl) {
 
   EXPECT_EQ(evfZoomWidth, 65);
   EXPECT_EQ(evfZoomHeight, 40);
-  const std::vector<QPoint> changed = differingPixels(shownFrame(), plainFrame());
+  const QImage shown = painted();
+  const QImage plain = paintedPlainFrame();
+  const std::vector<QPoint> changed = differingPixels(shown, plain);
   ASSERT_FALSE(changed.empty()) << "no focus frame drawn";
-  const QRect box = boundingBox(changed);
-  EXPECT_EQ(box.left(), 287);
-  EXPECT_EQ(box.right(), 352);
-  EXPECT_GE(box.top(), 187);
-  EXPECT_LE(box.bottom(), 236);
-  // Half widths are whole units: the left edge is at 288, not 287.5, so column 288 is touched.
-  EXPECT_NE(shownFrame().pixel(288, 212), plainFrame().pixel(288, 212));
-  EXPECT_TRUE(isLime(shownFrame().pixel(288, 188)));
-  EXPECT_TRUE(isLime(shownFrame().pixel(320, 235)));
-  EXPECT_EQ(shownFrame().pixel(320, 212), plainFrame().pixel(320, 212));
+  EXPECT_EQ(boundingBox(changed), QRect(QPoint(288, 160), QPoint(352, 200)));
+  for (const QPoint side : {QPoint(288, 180), QPoint(352, 180), QPoint(320, 160), QPoint(320, 200)})
+    EXPECT_TRUE(isLime(shown.pixel(side))) << side.x() << ", " << side.y();
+  EXPECT_EQ(shown.pixel(320, 180), plain.pixel(320, 180)) << "the inside is not filled";
 }
 
 TEST_F(LiveView, AFrameOutOfFocusIsLightGrey) {
@@ -119,8 +130,11 @@ TEST_F(LiveView, AFrameOutOfFocusIsLightGrey) {
   start();
   runLiveView([&](int) { click(Form1->LiveView); });
   EXPECT_EQ(afFrameValid, 0);
-  EXPECT_TRUE(isLightGrey(shownFrame().pixel(320, 235))) << std::hex << shownFrame().pixel(320, 235);
-  EXPECT_FALSE(isLime(shownFrame().pixel(320, 235)));
+  const QImage shown = painted();
+  for (const QPoint side : {QPoint(288, 180), QPoint(352, 180), QPoint(320, 160), QPoint(320, 200)}) {
+    EXPECT_TRUE(isLightGrey(shown.pixel(side))) << std::hex << shown.pixel(side);
+    EXPECT_FALSE(isLime(shown.pixel(side)));
+  }
 }
 
 TEST_F(LiveView, CanonFrameOutOfFocusIsLightGreyWhereTheLastFocusedPointWas) {
@@ -130,14 +144,14 @@ TEST_F(LiveView, CanonFrameOutOfFocusIsLightGreyWhereTheLastFocusedPointWas) {
   start();
   runLiveView([&](int pass) {
     if (pass == 1) {
-      EXPECT_TRUE(isLime(shownFrame().pixel(433, 320)));
+      EXPECT_TRUE(isLime(painted().pixel(320, 162)));
       setCanonFocus(2710, 1810, 3310, 2210, 2);
     } else {
       click(Form1->LiveView);
     }
   });
   EXPECT_EQ(afFrameValid, 0);
-  EXPECT_TRUE(isLightGrey(shownFrame().pixel(433, 320))) << std::hex << shownFrame().pixel(433, 320);
+  EXPECT_TRUE(isLightGrey(painted().pixel(320, 162))) << std::hex << painted().pixel(320, 162);
 }
 
 // Before the camera reports its coordinate system there is no focus frame to place.

@@ -1,6 +1,7 @@
 // The movie button and the recording time: the face black while recording and red after, the
 // elapsed time in Label3, the movie file's name in Label2.
 #include <QTest>
+#include <QTimer>
 
 #include "fmx/TimeSpan.h"
 #include "shared/TransferState.h"
@@ -90,6 +91,99 @@ TEST_F(Movie, EveryRecordingSetsTheTimerTo250Ms) {
   click(Form1->Movie);
   EXPECT_EQ(Form1->Timer1->Interval.get(), 250u);
   click(Form1->Movie);
+}
+
+enum class Brand { canon, nikon };
+
+struct Recording {
+  const char* name;
+  Brand recording;
+  const char* movieFile;
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const Recording& row, std::ostream* out) { *out << row.name; }
+
+class BrandClickDuringARecording : public Movie, public ::testing::WithParamInterface<Recording> {};
+
+// The brand buttons are greyed and ignored while a recording runs: the second Movie click stops
+// the camera that records, and its movie reaches the PC.
+TEST_P(BrandClickDuringARecording, IsIgnoredAndTheRecordingCameraStops) {
+  const Recording& row = GetParam();
+  attach(1, true);
+  start();
+  TRadioButton* recordingBrand = row.recording == Brand::canon ? Form1->Canon : Form1->Nikon;
+  TRadioButton* otherBrand = row.recording == Brand::canon ? Form1->Nikon : Form1->Canon;
+  click(recordingBrand);
+  ASSERT_TRUE(recordingBrand->IsChecked.get());
+  click(Form1->Movie);
+  EXPECT_FALSE(Form1->Canon->widget()->isEnabled()) << "the brand buttons are greyed while recording";
+  EXPECT_FALSE(Form1->Nikon->widget()->isEnabled());
+  nikon.AdvanceClock(1'000'000);
+  click(otherBrand);
+  EXPECT_TRUE(recordingBrand->IsChecked.get());
+  EXPECT_FALSE(otherBrand->IsChecked.get());
+  EXPECT_EQ(theCamera->canonSelected, row.recording == Brand::canon);
+  EXPECT_EQ(theCamera->nikonSelected, row.recording == Brand::nikon);
+  // The click arriving by other ways than the greyed button does nothing either.
+  otherBrand->OnClick(otherBrand);
+  EXPECT_TRUE(recordingBrand->IsChecked.get());
+
+  click(Form1->Movie);
+  EXPECT_EQ(Form1->Label2->Text.get(), row.movieFile);
+  EXPECT_TRUE(testsupport::fileExists(row.movieFile));
+  EXPECT_EQ(nikon.GetValue(capMovieRecord), 0) << "the Nikon camera still records";
+  const std::vector<EdsUInt32> canonRecordCommands =
+      row.recording == Brand::canon ? std::vector<EdsUInt32>{kEdsRecordStart, kEdsRecordStop} : std::vector<EdsUInt32>{};
+  EXPECT_EQ(canonWrites(kEdsPropRecord), canonRecordCommands);
+
+  // Afterwards the brand buttons work again.
+  EXPECT_TRUE(otherBrand->widget()->isEnabled());
+  click(otherBrand);
+  EXPECT_TRUE(otherBrand->IsChecked.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Movie, BrandClickDuringARecording,
+                         ::testing::Values(Recording{"CanonRecords", Brand::canon, "MVI_0001.MOV"},
+                                           Recording{"NikonRecords", Brand::nikon, "MovieData001.mov"}),
+                         [](const ::testing::TestParamInfo<Recording>& info) { return std::string(info.param.name); });
+
+// The time shown after the second click is the recording's, however long the movie then takes to
+// reach the PC (the window's timer still runs during a Nikon transfer).
+TEST_F(Movie, TheRecordingTimeStopsAtTheSecondClick) {
+  attach(0, true);
+  useSlowNikonMovieTransfer();
+  start();
+  click(Form1->Movie);
+  now += 57'000'000;  // 5.7 s of recording
+  nikon.AdvanceClock(5'700'000);
+  // The transfer takes a second of the stopwatch's time at every turn of the window.
+  int turnsDuringTransfer = 0;
+  QTimer transferTime;
+  transferTime.setInterval(0);
+  QObject::connect(&transferTime, &QTimer::timeout, [&] {
+    if (movieOn != 0) return;
+    now += 10'000'000;
+    ++turnsDuringTransfer;
+  });
+  transferTime.start();
+  click(Form1->Movie);
+  transferTime.stop();
+  ASSERT_GT(turnsDuringTransfer, 0) << "the transfer never let the window run";
+  EXPECT_EQ(Form1->Label2->Text.get(), "MovieData001.mov");
+  EXPECT_EQ(Form1->Label3->Text.get(), "00:00:05.7");
+  Form1->Timer1->OnTimer(Form1->Timer1);
+  EXPECT_EQ(Form1->Label3->Text.get(), "00:00:05.7") << "the stopwatch still runs";
+}
+
+TEST_F(Movie, ACanonRecordingShowsItsWholeTimeAtTheSecondClick) {
+  attach(1, false);
+  start();
+  click(Form1->Movie);
+  Form1->Timer1->OnTimer(Form1->Timer1);
+  now += 57'000'000;  // no tick of the timer came since
+  click(Form1->Movie);
+  EXPECT_EQ(Form1->Label3->Text.get(), "00:00:05.7");
 }
 
 struct ElapsedText {

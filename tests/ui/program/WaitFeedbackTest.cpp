@@ -1,7 +1,7 @@
 // What the window shows around a camera's transfers: the window painting the moving transfer bar
-// and the ticking recording time through a Nikon movie transfer, with the user's input held
-// back; a brand click ignored during a capture; the movie always in a file, Label2 naming only a
-// movie that arrived, the live view window's close ending live view.
+// through a Nikon movie transfer, the recording time held at the stop click, with the user's
+// input held back; a brand click ignored during a capture; the movie always in a file, Label2
+// naming only a movie that arrived, the live view window's close ending live view.
 #include <QEvent>
 #include <QTest>
 #include <QTimer>
@@ -38,16 +38,13 @@ bool midTransfer(float barValue) { return barValue > 0 && barValue < 100; }
 
 TEST_F(WaitFeedback, ANikonMovieTransferPaintsTheMovingBarAndTheTicksAndHoldsInputBack) {
   attach(0, true);
-  useRealWaits();
-  // 15 pieces of 100 kB at 2 MB/s: three quarters of a second, three ticks of the timer.
-  nikon.SetMovieSize(1'500'000);
-  nikon.SetMoviePieces(100'000, MAIDSIM_ANY);
+  useSlowNikonMovieTransfer();
   start();
   click(Form1->Movie);
   nikon.ClearRecords();
 
   PaintLog<float> bar(Form1->transferprogress, [] { return Form1->transferprogress->Value.get(); });
-  // The recording time as painted while the bar stood between its ends.
+  // The recording time as painted while the bar stood between its ends (the timer still runs).
   PaintLog<std::string> time(Form1->Label3, [] {
     return midTransfer(Form1->transferprogress->Value) ? Form1->Label3->Text.get() : std::string();
   });
@@ -82,10 +79,11 @@ TEST_F(WaitFeedback, ANikonMovieTransferPaintsTheMovingBarAndTheTicksAndHoldsInp
   ASSERT_FALSE(bar.painted.empty());
   EXPECT_EQ(bar.painted.back(), 100);
 
-  std::vector<std::string> ticks;
+  std::vector<std::string> shownDuringTransfer;
   for (const std::string& text : time.painted)
-    if (!text.empty() && (ticks.empty() || ticks.back() != text)) ticks.push_back(text);
-  EXPECT_GE(ticks.size(), 2u) << "the recording time did not tick during the transfer";
+    if (!text.empty()) shownDuringTransfer.push_back(text);
+  EXPECT_THAT(shownDuringTransfer, ::testing::Each(Form1->Label3->Text.get()))
+      << "the recording time went on counting through the transfer";
 
   EXPECT_TRUE(inputSent);
   EXPECT_FALSE(liveViewStarted) << "the LiveView click during the transfer was acted on";
@@ -135,17 +133,23 @@ TEST_F(WaitFeedback, ACanonMovieAfterAPictureIntoTheWindowGoesIntoAFile) {
   EXPECT_TRUE(testsupport::fileExists("MVI_0001.MOV"));
 }
 
-TEST_F(WaitFeedback, AMovieStopOnTheOtherCameraKeepsLabel2) {
-  attach(1, true);
+TEST_F(WaitFeedback, AMovieWhoseFileNeverComesKeepsLabel2) {
+  attach(1, false);
   start();
   click(Form1->ToFile);
-  const std::string picture = Form1->Label2->Text.get();
-  ASSERT_NE(picture, "");
-  click(Form1->Movie);  // the Canon camera records
-  click(Form1->Nikon);
+  ASSERT_NE(Form1->Label2->Text.get(), "");
+  click(Form1->Movie);
+  // The camera takes a minute to write the movie; the window gives up long before.
+  EdsSimTiming timing{};
+  ASSERT_EQ(EdsSimGetTiming(&timing), kEdsOk);
+  timing.movieWriteMicros = 60'000'000;
+  ASSERT_EQ(EdsSimSetTiming(&timing), kEdsOk);
+  TForm1::movieWaitLimitMs = 300;
   Form1->Label2->Text = "shown before";
-  click(Form1->Movie);  // the Nikon camera has no movie to bring
+  click(Form1->Movie);
+  TForm1::movieWaitLimitMs = 60000;
   EXPECT_EQ(Form1->Label2->Text.get(), "shown before");
+  EXPECT_FALSE(testsupport::fileExists("MVI_0001.MOV"));
 }
 
 TEST_F(WaitFeedback, ClosingTheLiveViewWindowStopsLiveView) {

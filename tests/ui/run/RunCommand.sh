@@ -3,9 +3,10 @@
 # it is: the built Nikon module is taken away first (a fresh clone has none), so the run command
 # must build it itself, and the program it starts (offscreen) must come up with both simulated
 # cameras and its window painted, in work/ with the module linked there.
-#   RunCommand.sh SOURCE_DIR MODULE
+#   RunCommand.sh SOURCE_TREE MODULE
 set -euo pipefail
-source=$1
+source "$(dirname "$0")/../../support/WindowUp.sh"
+tree=$1
 module=$2
 
 scratch=$(mktemp -d)
@@ -33,19 +34,12 @@ mv "$module" "$scratch/Type0021.md3"
 while read -r name; do unset "$name"; done < <(env | sed -n 's/^\(VENDRASKO_[A-Z0-9_]*\)=.*/\1/p')
 unset DISPLAY WAYLAND_DISPLAY
 mkdir "$scratch/home"
-# The window is up once Qt has painted its first full frame into it. scripts/run ends by
-# starting the program in its own process.
+# scripts/run ends by starting the program in its own process.
 HOME=$scratch/home QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true" \
-  "$source/scripts/run" >"$scratch/out.log" 2>"$scratch/err.log" &
+  "$tree/scripts/run" >"$scratch/out.log" 2>"$scratch/err.log" &
 program_pid=$!
-up=
 # Configuring, linking the module and starting take seconds; 4 minutes at most.
-for _ in $(seq 2400); do
-  if grep -q 'Painting and flushing dirty top level' "$scratch/err.log"; then up=1; break; fi
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$up" ]; then
+if ! window_up "$scratch/err.log" "$program_pid" 2400; then
   fail "the run command's program did not come up"
   tail -20 "$scratch/out.log"
   grep -v '^qt\.' "$scratch/err.log" | tail -20
@@ -54,9 +48,9 @@ else
   grep -q 'Canon:1 Nikon:1 total:2' "$scratch/err.log" ||
     fail "the program did not find both cameras: $(grep -o 'Canon:[0-9] Nikon:[0-9] total:[0-9]' "$scratch/err.log")"
   [ -f "$module" ] || fail "the run command did not build the Nikon module"
-  [ "$(readlink -f "$source/work/Type0021.md3")" = "$(readlink -f "$module")" ] ||
+  [ "$(readlink -f "$tree/work/Type0021.md3")" = "$(readlink -f "$module")" ] ||
     fail "work/ has no link to the built module"
-  [ "$(readlink -f "/proc/$program_pid/cwd")" = "$(readlink -f "$source/work")" ] ||
+  [ "$(readlink -f "/proc/$program_pid/cwd")" = "$(readlink -f "$tree/work")" ] ||
     fail "the program does not run in work/"
 fi
 

@@ -27,7 +27,10 @@ std::vector<RecordedDialog>& recordedDialogs() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, on a screen the windows fit at their design places (the README's virtual display),
+  // unless the test is run on a screen of its own.
+  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen:configfile="))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VENDRASKO_TEST_SCREEN);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
   return RUN_ALL_TESTS();

@@ -180,4 +180,35 @@ TEST_F(FilesTest, InvalidHandlesAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+#if !defined(_WIN32)
+// In a current folder whose name holds a backslash, a path the program builds from it with its
+// own separator reaches that folder, not the one its backslash would name as a separator.
+TEST_F(FilesTest, ABackslashInTheCurrentFolderNameStaysPartOfTheName) {
+  const fs::path named = fs::path(folder_.path()) / "a\\b";
+  const fs::path other = fs::path(folder_.path()) / "a" / "b";
+  fs::create_directories(named);
+  fs::create_directories(other);
+  const fs::path previous = fs::current_path();
+  fs::current_path(named);
+  char directory[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, directory), 0u);
+  const std::string file = std::string(directory) + "\\new.jpg";
+  HANDLE created = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool opened = created != INVALID_HANDLE_VALUE;
+  if (opened) CloseHandle(created);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((std::string(directory) + "\\*.jpg").c_str(), &found);
+  const bool matched = search != INVALID_HANDLE_VALUE;
+  if (matched) FindClose(search);
+  const bool moved = MoveFileExA(file.c_str(), (std::string(directory) + "\\named.jpg").c_str(), 0);
+  fs::current_path(previous);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(matched);
+  EXPECT_STREQ(matched ? found.cFileName : "", "new.jpg");
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(fs::exists(named / "named.jpg"));
+  EXPECT_TRUE(fs::is_empty(other)) << "nothing reaches the folder the backslash would name";
+}
+#endif
+
 }  // namespace

@@ -1,0 +1,129 @@
+// The Nikon DSLR's captures: into the body's memory or onto the card, with the vendor events
+// that announce them, and the memory picture's life until it is fetched.
+#include <cstdio>
+
+#include "ptp/Codes.h"
+#include "ptp/NikonCodes.h"
+#include "ptp/NikonPersonality.h"
+
+namespace ptpsim {
+namespace {
+
+constexpr std::uint64_t kExposureMicros = 200'000;
+
+int jpegQuality(std::int64_t compression) {
+  switch (compression % 4) {
+    case 0: return 60;   // basic
+    case 1: return 80;   // normal
+    default: return 92;  // fine
+  }
+}
+
+}  // namespace
+
+void NikonPersonality::installCapture(OperationTable& operations) {
+  operations[nikon::op::InitiateCaptureRecInMedia] = [this](const Request& request) {
+    // p1: 0xFFFFFFFE focuses first, 0xFFFFFFFF does not; p2: 1 into memory, 0 onto the card.
+    if (request.param(0) != 0xFFFFFFFE && request.param(0) != 0xFFFFFFFF) return Reply::error(rc::InvalidParameter);
+    if (request.param(1) > 1) return Reply::error(rc::InvalidParameter);
+    return startCapture(request.param(1) == 1);
+  };
+  operations[nikon::op::InitiateCaptureRecInSdram] = [this](const Request&) { return startCapture(true); };
+  operations[nikon::op::AfCaptureSDRAM] = [this](const Request&) { return startCapture(true); };
+
+  operations[nikon::op::DelImageSDRAM] = [this](const Request& request) {
+    const std::uint32_t handle = request.param(0);
+    if (handle == 0) {
+      core_->objects().remove(nikon::kSdramHandle);
+      core_->objects().remove(nikon::kSdramHandle + 1);
+      return Reply::ok();
+    }
+    if (handle != nikon::kSdramHandle && handle != nikon::kSdramHandle + 1) return Reply::error(rc::InvalidObjectHandle);
+    return core_->objects().remove(handle).empty() ? Reply::error(rc::InvalidObjectHandle) : Reply::ok();
+  };
+
+  // A picture in memory is gone once it has been fetched whole.
+  Handler getObject = operations[op::GetObject];
+  operations[op::GetObject] = [this, getObject](const Request& request) {
+    Reply reply = getObject(request);
+    const std::uint32_t handle = request.param(0);
+    if (reply.code == rc::OK && (handle == nikon::kSdramHandle || handle == nikon::kSdramHandle + 1)) {
+      core_->objects().remove(handle);
+    }
+    return reply;
+  };
+}
+
+Reply NikonPersonality::startCapture(bool toMemory) {
+  if (core_->busy() || pendingCapture_ || recording_) return Reply::error(rc::DeviceBusy);
+  const std::uint64_t due = core_->paced() ? core_->now() + kExposureMicros : core_->now();
+  pendingCapture_ = std::make_pair(due, toMemory);
+  if (core_->paced()) {
+    core_->busyUntil(due);
+  } else {
+    finishCapture();
+  }
+  return Reply::ok();
+}
+
+NikonPersonality::Picture NikonPersonality::takePicture() {
+  const auto [width, height] = pictureSize();
+  simbody::SceneState scene;
+  scene.model = core_->model();
+  scene.settings = settingsText();
+  scene.frameNumber = ++shots_;
+  scene.seconds = static_cast<double>(core_->now()) / 1e6;
+  scene.inFocus = true;
+  simbody::RgbImage image;
+  core_->renderer().render(scene, static_cast<int>(width), static_cast<int>(height), image);
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  const std::int64_t compression = core_->properties().integer(prop::CompressionSetting);
+  if (compression != 4) core_->encoder().encode(image, jpegQuality(compression), picture.jpeg);
+  if (compression >= 4) picture.raw = simbody::makeRawFile(image, core_->model());
+  return picture;
+}
+
+std::string NikonPersonality::nextName(const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "DSC_%04u.%s", fileNumber_ % 10000, extension);
+  return name;
+}
+
+void NikonPersonality::finishCapture() {
+  const bool toMemory = pendingCapture_->second;
+  pendingCapture_.reset();
+  Picture picture = takePicture();
+  ++fileNumber_;
+  struct Made {
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t format;
+    const char* extension;
+  };
+  std::vector<Made> made;
+  if (!picture.jpeg.empty()) made.push_back({std::move(picture.jpeg), fmt::ExifJpeg, "JPG"});
+  if (!picture.raw.empty()) made.push_back({std::move(picture.raw), fmt::UndefinedImage, "NEF"});
+  std::uint32_t memoryHandle = nikon::kSdramHandle;
+  for (Made& file : made) {
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file.bytes));
+    if (toMemory) {
+      StoredObject object;
+      object.handle = memoryHandle++;
+      object.format = file.format;
+      object.name = nextName(file.extension);
+      object.bytes = std::move(bytes);
+      object.width = picture.width;
+      object.height = picture.height;
+      object.captureDate = core_->dateText();
+      queue(nikon::ev::ObjectAddedInSDRAM, object.handle);
+      core_->objects().put(std::move(object));
+    } else {
+      queue(ev::ObjectAdded,
+            core_->addToCard(nextName(file.extension), file.format, std::move(bytes), picture.width, picture.height));
+    }
+  }
+  queue(toMemory ? nikon::ev::CaptureCompleteRecInSdram : ev::CaptureComplete, 0);
+}
+
+}  // namespace ptpsim
