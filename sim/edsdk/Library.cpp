@@ -1,5 +1,5 @@
 // The library instance: start and end, references, camera list, sessions and object events.
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 #include <algorithm>
 #include <cstring>

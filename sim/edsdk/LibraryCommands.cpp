@@ -4,10 +4,10 @@
 #include <random>
 #include <utility>
 
-#include "edsdk/ImagePlan.h"
-#include "edsdk/Library.h"
-#include "edsdk/SensorNoise.h"
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/ImagePlan.h"
+#include "sim/edsdk/Library.h"
+#include "sim/edsdk/SensorNoise.h"
+#include "sim/edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {

@@ -3,8 +3,8 @@
 // a fetch after it gets the newest frame. With no frame period every fetch gets the next frame.
 #include <cstring>
 
-#include "edsdk/Library.h"
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/Library.h"
+#include "sim/edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {

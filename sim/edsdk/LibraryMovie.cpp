@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "edsdk/Library.h"
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/Library.h"
+#include "sim/edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {

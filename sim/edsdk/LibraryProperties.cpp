@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {

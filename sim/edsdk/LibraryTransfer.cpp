@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {

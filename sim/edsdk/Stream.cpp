@@ -1,5 +1,5 @@
 // Memory and file streams.
-#include "edsdk/Stream.h"
+#include "sim/edsdk/Stream.h"
 
 #include <algorithm>
 #include <iterator>

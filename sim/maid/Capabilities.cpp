@@ -1,5 +1,5 @@
 // The capability descriptions of the simulated camera, one row per capability and object kind.
-#include "maid/Capabilities.h"
+#include "sim/maid/Capabilities.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Piecewise delivery of an acquired data object.
-#include "maid/Delivery.h"
+#include "sim/maid/Delivery.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 
 namespace maid_sim {
 namespace {

@@ -1,5 +1,5 @@
 // Checked copies between the module and the caller's records.
-#include "maid/Marshal.h"
+#include "sim/maid/Marshal.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The command dispatcher of the simulated module: object records, capability tables,
 // completion of commands, and the queue of events and user requests served by polls.
-#include "maid/Module.h"
+#include "sim/maid/Module.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {

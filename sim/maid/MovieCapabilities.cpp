@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {

@@ -1,5 +1,5 @@
 // Encoding the rendered scene into the files of a shot.
-#include "maid/Pictures.h"
+#include "sim/maid/Pictures.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // Capabilities of the object tree itself: callbacks, children, names, data kinds, module mode.
 #include <vector>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {

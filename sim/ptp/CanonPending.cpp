@@ -1,7 +1,7 @@
 // The Canon EOS personality is not part of this build yet.
 #include <stdexcept>
 
-#include "ptp/Personalities.h"
+#include "sim/ptp/Personalities.h"
 
 namespace ptpsim {
 

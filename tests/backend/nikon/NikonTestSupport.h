@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "maid/MaidSim.h"
 #include "nikon/NikonCamera.h"
+#include "sim/maid/MaidSim.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
 #include "support/ProgramRun.h"

@@ -2,8 +2,8 @@
 // the UI thread pumps; RAW+JPEG gives two; names number on; the files are what they claim.
 #include <thread>
 
-#include "body/SimBody.h"
-#include "sim/edsdk/EdsTestSupport.h"
+#include "sim/body/SimBody.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 #include "win32/Win32.h"
 
 namespace edsdk_test {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 #include "win32/Win32.h"
 
 namespace edsdk_test {
