@@ -15,6 +15,11 @@ install(TARGETS vendrasko EDSDK Type0021 vendrasko_win32
   RUNTIME DESTINATION ${program_dir}
   LIBRARY DESTINATION ${program_dir} NAMELINK_SKIP)
 install(TARGETS vendrasko-find-cameras RUNTIME DESTINATION ${program_dir})
+# The real-camera libraries, in a folder of their own that the launcher chooses: it puts the
+# Canon library first on the search path and links the Nikon module into the user's folder. The
+# Windows layer the Canon library shares with the program is one folder up.
+set_target_properties(EDSDK_gphoto2 PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+install(TARGETS EDSDK_gphoto2 VendraskoNikon LIBRARY DESTINATION ${program_dir}/real NAMELINK_SKIP)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/choose-cameras.sh DESTINATION ${program_dir})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/vendrasko.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME vendrasko)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vendrasko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -35,7 +40,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/platform/win32 ${CMAKE_BINARY_DIR}/sim/edsdk)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/platform/win32 ${CMAKE_BINARY_DIR}/sim/edsdk
+  ${CMAKE_BINARY_DIR}/real/edsdk)
 # The simulated cameras open the movie libraries only when they write the first movie, so
 # dpkg-shlibdeps cannot see them: the packages of the major versions the build was made against.
 set(package_depends "")

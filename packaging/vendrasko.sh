@@ -5,7 +5,7 @@
 # --real, --port-canon PORT, --port-nikon PORT (see choose-cameras.sh).
 set -eu
 
-program_dir=$(dirname "$(readlink -f "$0")")/../lib/vendrasko
+program_dir=$(readlink -f "$(dirname "$(readlink -f "$0")")/../lib/vendrasko")
 
 # The XDG pictures directory: xdg-user-dir's answer, else the user-dirs.dirs entry, else
 # ~/Pictures. A directory set to the home folder itself counts as not set, as xdg-user-dir

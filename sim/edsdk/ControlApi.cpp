@@ -233,6 +233,11 @@ EDS_SIM_EXPORT EdsError EdsSimQueueFileName(int camera, const char* name) {
   });
 }
 
+EDS_SIM_EXPORT EdsError EdsSimPressBodyShutter(int camera) {
+  if (!validCamera(camera)) return kEdsErrInvalidParameter;
+  return library().pressBodyShutter(camera);
+}
+
 EDS_SIM_EXPORT EdsError EdsSimAddCardFile(int camera, const char* name, const void* data, std::uint64_t size) {
   if (name == nullptr || (data == nullptr && size > 0)) return kEdsErrInvalidPointer;
   const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -134,11 +134,17 @@ EdsError EdsSimDeleteCardFile(int camera, const char* name);
 // and the output device are, and stopping a recording that never started is accepted.
 EdsError EdsSimRecordAnywhere(int camera);
 
+// The camera's own shutter button pressed completely: a picture the program did not command,
+// taken and announced as a take-picture command's would be (and refused as it would be:
+// kEdsErrTakePictureRefused without save-to PC and a capacity, kEdsErrDeviceBusy while a movie
+// records; kEdsErrDeviceNotFound for a camera not attached). Not recorded as a command.
+EdsError EdsSimPressBodyShutter(int camera);
+
 // Puts a file on the camera's card.
 EdsError EdsSimAddCardFile(int camera, const char* name, const void* data, std::uint64_t size);
 
-// Posts an object event for the camera as the camera would: its handler runs when the UI thread
-// pumps. With a file name the event carries a new directory-item reference to that card file
+// Raises an object event for the camera as the camera would: its handler runs inside the next
+// EdsGetEvent (on Windows: when the UI thread pumps its messages). With a file name the event carries a new directory-item reference to that card file
 // (kEdsErrInvalidParameter when the card has none of that name); with null, a null reference.
 EdsError EdsSimPostObjectEvent(int camera, EdsObjectEvent event, const char* cardFileName);
 

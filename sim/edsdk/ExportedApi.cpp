@@ -100,3 +100,5 @@ EDS_EXPORT EdsError EDSAPI EdsSetObjectEventHandler(EdsCameraRef camera, EdsObje
                                              EdsVoid* context) {
   return library().setObjectEventHandler(camera, event, handler, context);
 }
+
+EDS_EXPORT EdsError EDSAPI EdsGetEvent() { return library().getEvent(); }

@@ -8,7 +8,7 @@
 namespace edsdk_sim {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Call>, 26> kCallNames{{
+constexpr std::array<std::pair<std::string_view, Call>, 27> kCallNames{{
     {"EdsInitializeSDK", Call::InitializeSDK},
     {"EdsTerminateSDK", Call::TerminateSDK},
     {"EdsRelease", Call::Release},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<std::string_view, Call>, 26> kCallNames{{
     {"EdsCreateEvfImageRef", Call::CreateEvfImageRef},
     {"EdsDownloadEvfImage", Call::DownloadEvfImage},
     {"EdsSetObjectEventHandler", Call::SetObjectEventHandler},
+    {"EdsGetEvent", Call::GetEvent},
 }};
 
 }  // namespace

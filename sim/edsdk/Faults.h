@@ -39,6 +39,7 @@ enum class Call {
   CreateEvfImageRef,
   DownloadEvfImage,
   SetObjectEventHandler,
+  GetEvent,
 };
 
 // The exported name of a call, e.g. "EdsDownload"; nullopt for an unknown name.

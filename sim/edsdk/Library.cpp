@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(_WIN32)
 #include "win32/Win32.h"
+#endif
 
 namespace edsdk_sim {
 
@@ -34,9 +36,11 @@ Library& library() {
 }
 
 Library::Library() {
+#if defined(_WIN32)
   // The UI queue lives in another library; touching it now makes sure it outlives this one, so
   // background work still running at exit never posts into a destroyed queue.
   (void)win32::quitPosted();
+#endif
   reset(Defaults::environment);
 }
 
@@ -71,6 +75,7 @@ std::vector<std::unique_ptr<Worker>> Library::closeDown() {
   ++state_.generation;
   state_.initialized = false;
   state_.objects.clear();
+  state_.pendingEvents.clear();
   std::vector<std::unique_ptr<Worker>> workers;
   for (auto& camera : state_.cameras) {
     if (!camera) continue;
@@ -207,8 +212,35 @@ void Library::postObjectEvent(LibraryState& state, int camera, EdsObjectEvent ev
   }
   state.records.events.push_back(record);
   const std::uint64_t generation = state.generation;
+#if defined(_WIN32)
+  // As the maker's Windows library does: the event travels as a message of the UI thread.
   win32::postToUiThread(
       [this, generation, camera, event, fileId] { deliverObjectEvent(generation, camera, event, fileId); });
+#else
+  state.pendingEvents.push_back({++state.eventsRaised, generation, camera, event, fileId});
+#endif
+}
+
+EdsError Library::getEvent() {
+  std::uint64_t lastDue = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const auto error = enter(Call::GetEvent)) return *error;
+    lastDue = state_.eventsRaised;
+  }
+  // One at a time, without the lock: a handler calls the library, a nested EdsGetEvent included,
+  // which takes the next events in order. Events raised after this call began wait for a later one.
+  for (;;) {
+    PendingEvent next;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (state_.pendingEvents.empty() || state_.pendingEvents.front().sequence > lastDue) break;
+      next = state_.pendingEvents.front();
+      state_.pendingEvents.pop_front();
+    }
+    deliverObjectEvent(next.generation, next.camera, next.event, next.fileId);
+  }
+  return kEdsOk;
 }
 
 void Library::deliverObjectEvent(std::uint64_t generation, int camera, EdsObjectEvent event, std::uint64_t fileId) {

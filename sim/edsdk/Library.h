@@ -1,11 +1,13 @@
 // The one instance of the simulated Canon library: its lock, its state and every operation of
 // the Canon interface. The exported functions only forward here; the test-control functions
 // reach the state through locked(). Like the vendor's library, the Canon interface expects one
-// calling thread at a time; the library's own threads only render and post object events.
+// calling thread at a time; the library's own threads only render and raise object events,
+// which reach the program inside EdsGetEvent (on Windows: through the UI thread's messages).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +36,15 @@ EdsSimTiming realisticTiming();
 // Every delay zero, no warm-up frames; how long focus holds is not a delay and stays.
 EdsSimTiming withoutDelays(const EdsSimTiming& timing);
 
+// An object event raised and not yet handed over by EdsGetEvent.
+struct PendingEvent {
+  std::uint64_t sequence = 0;  // counts every event raised
+  std::uint64_t generation = 0;
+  int camera = 0;
+  EdsObjectEvent event = 0;
+  std::uint64_t fileId = 0;
+};
+
 struct LibraryState {
   bool initialized = false;
   std::uint64_t generation = 0;  // changes when the library terminates or resets
@@ -42,6 +53,8 @@ struct LibraryState {
   ObjectTable objects;
   Faults faults;
   Records records;
+  std::deque<PendingEvent> pendingEvents;  // in the order they happened
+  std::uint64_t eventsRaised = 0;
   EdsSimTiming timing = realisticTiming();
   int scaleDivisor = 1;
 };
@@ -81,6 +94,7 @@ class Library {
   EdsError downloadEvfImage(EdsCameraRef camera, EdsEvfImageRef image);
   EdsError setObjectEventHandler(EdsCameraRef camera, EdsObjectEvent event, EdsObjectEventHandler handler,
                                  EdsVoid* context);
+  EdsError getEvent();
 
   // Test control.
   template <typename F>
@@ -92,8 +106,10 @@ class Library {
   enum class Defaults { test, environment };
   void reset(Defaults defaults);
   Timeline& timeline() { return timeline_; }
-  // Posts an object event for a file of the camera (0: none); the caller holds the lock.
+  // Raises an object event for a file of the camera (0: none); the caller holds the lock.
   void postObjectEvent(LibraryState& state, int camera, EdsObjectEvent event, std::uint64_t fileId);
+  // The camera's own shutter button: a picture the program did not command.
+  EdsError pressBodyShutter(int camera);
 
  private:
   using Lock = std::unique_lock<std::mutex>;
@@ -121,7 +137,7 @@ class Library {
   bool stillCurrent(std::uint64_t generation);
   void fillFocusInfo(int camera, EdsFocusInfo& info);
   // Runs on the UI thread: hands the event to the camera's handler, unless the library was
-  // terminated or reset since it was posted.
+  // terminated or reset since it was raised.
   void deliverObjectEvent(std::uint64_t generation, int camera, EdsObjectEvent event, std::uint64_t fileId);
 
   std::mutex mutex_;

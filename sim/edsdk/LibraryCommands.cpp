@@ -117,6 +117,12 @@ EdsError Library::setCapacity(EdsCameraRef cameraRef, EdsCapacity capacity) {
   return record.result;
 }
 
+EdsError Library::pressBodyShutter(int camera) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (camera >= state_.attachedCameras) return kEdsErrDeviceNotFound;
+  return takePicture(camera);
+}
+
 EdsError Library::takePicture(int camera) {
   CameraBody& target = body(camera);
   // Whether a real body refuses a picture during a recording, and with which code, is not known.

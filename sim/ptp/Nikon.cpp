@@ -142,4 +142,10 @@ std::pair<std::uint32_t, std::uint32_t> NikonPersonality::pictureSize() const {
   return {width, height};
 }
 
+std::uint32_t NikonPersonality::addCardFile(const std::string& name, std::uint16_t format, Bytes bytes) {
+  const std::uint32_t handle = core_->addToCard(name, format, std::move(bytes), 0, 0);
+  queue(ev::ObjectAdded, handle);
+  return handle;
+}
+
 }  // namespace ptpsim

@@ -47,6 +47,9 @@ class NikonPersonality final : public Personality {
   AfArea afArea() const { return afArea_; }
   bool liveViewOn() const;
   bool recording() const { return recording_; }
+  // A file the body puts on its card by itself (a long movie, say), announced as a new object;
+  // returns its handle.
+  std::uint32_t addCardFile(const std::string& name, std::uint16_t format, Bytes bytes);
   // The vendor event list a client has not fetched yet.
   std::vector<std::pair<std::uint16_t, std::uint32_t>> pendingEvents() const {
     return {events_.begin(), events_.end()};

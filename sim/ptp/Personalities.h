@@ -8,7 +8,6 @@
 namespace ptpsim {
 
 std::unique_ptr<Personality> makeNikonPersonality();
-// Throws std::runtime_error while the Canon EOS personality is not built.
 std::unique_ptr<Personality> makeCanonPersonality();
 
 }  // namespace ptpsim

@@ -11,7 +11,8 @@ class CanonCamera {
   // Starts the library and opens the first attached camera. Never fails outward: without a
   // camera `canonPresent` is 0 and `modelName` empty.
   CanonCamera();
-  // Terminates the library; the session is never closed.
+  // Ends the pump's polling for the library's events and terminates the library; the session is
+  // never closed otherwise.
   ~CanonCamera();
   CanonCamera(const CanonCamera&) = delete;
   CanonCamera& operator=(const CanonCamera&) = delete;

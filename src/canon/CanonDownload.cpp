@@ -6,6 +6,7 @@
 
 #include "canon/CanonCamera.h"
 #include "canon/CanonDownload.h"
+#include "canon/CanonEvents.h"
 #include "canon/CanonState.h"
 #include "canon/DownloadWait.h"
 #include "canon/LateFiles.h"
@@ -87,6 +88,7 @@ void recordSavedName() {
 void canon::forgetDeliveredStream() { deliveredStream = nullptr; }
 
 EdsError EDSAPI CanonCamera::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid*) {
+  canon::noteEventHandled();
   debugPrintf("handle object event : %04lx\n", static_cast<unsigned long>(event));
   OutputDebugStringA("handle object event called\n");
   if (event == kEdsObjectEventDirItemCreated) {

@@ -4,6 +4,7 @@
 #include "canon/CanonCamera.h"
 #include "canon/CanonCapacity.h"
 #include "canon/CanonDownload.h"
+#include "canon/CanonEvents.h"
 #include "canon/CanonState.h"
 #include "canon/LateFiles.h"
 #include "shared/DiagnosticText.h"
@@ -36,6 +37,7 @@ CanonCamera::CanonCamera() {
   EdsGetDeviceInfo(camera, &deviceInfo);
   copyText(modelName, deviceInfo.description, sizeof deviceInfo.description);
   EdsOpenSession(camera);
+  canon::startEventPolling();
 
   if (EdsSendCommand(camera, kEdsCmdPressShutterButton, kEdsShutterHalfwayNoAF) != kEdsOk)
     std::puts("Failed to halfway err");
@@ -50,6 +52,7 @@ CanonCamera::CanonCamera() {
 }
 
 CanonCamera::~CanonCamera() {
+  canon::stopEventPolling();
   EdsTerminateSDK();
   canon::forgetDeliveredStream();
   canon::forgetLateFiles();

@@ -111,6 +111,11 @@ std::vector<FaultRow> canonFaultRows() {
        "can't takepicture\n", nullptr, Outcome::captureError},
       {"ToBox_NoObjectEvent", C, Action::toBox, Fault{Fault::Kind::edsNoCaptureEvent}, nullptr, nullptr,
        Outcome::captureError},
+      // The library hands its events over only inside EdsGetEvent: failing every time, no event
+      // arrives; failing once, the pump's next turn fetches them.
+      {"ToBox_EdsGetEvent", C, Action::toBox, call("EdsGetEvent"), nullptr, nullptr, Outcome::captureError},
+      {"ToBox_EdsGetEvent_Once", C, Action::toBox, call("EdsGetEvent", kEdsSimAnySelector, 1), nullptr, nullptr,
+       Outcome::captured},
       {"ToBox_EdsGetDirectoryItemInfo", C, Action::toBox, call("EdsGetDirectoryItemInfo"),
        "EdsCreatexxxxStream error\n", nullptr, Outcome::captureError},
       {"ToBox_EdsCreateMemoryStream", C, Action::toBox, call("EdsCreateMemoryStream"), "EdsCreatexxxxStream error\n",
@@ -138,6 +143,9 @@ std::vector<FaultRow> canonFaultRows() {
        "takepicture err code:8d01", nullptr, Outcome::captureError},
       {"ToFile_NoObjectEvent", C, Action::toFile, Fault{Fault::Kind::edsNoCaptureEvent}, nullptr, nullptr,
        Outcome::captureError},
+      {"ToFile_EdsGetEvent", C, Action::toFile, call("EdsGetEvent"), nullptr, nullptr, Outcome::captureError},
+      {"ToFile_EdsGetEvent_Once", C, Action::toFile, call("EdsGetEvent", kEdsSimAnySelector, 1), nullptr, nullptr,
+       Outcome::captured},
       {"ToFile_EdsGetDirectoryItemInfo", C, Action::toFile, call("EdsGetDirectoryItemInfo"),
        "EdsCreatexxxxStream error\n", nullptr, Outcome::captureError},
       {"ToFile_EdsCreateFileStream", C, Action::toFile, call("EdsCreateFileStream"), "EdsCreatexxxxStream error\n",

@@ -70,4 +70,16 @@ void ProgramRun::clearSleeps() {
   sleeps_.clear();
 }
 
+bool pumpMessagesUntil(const std::function<bool()>& done, unsigned limitMs) {
+  const DWORD start = GetTickCount();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
+  MSG msg;
+  while (!done() && GetTickCount() - start < limitMs && GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  KillTimer(nullptr, timer);
+  return done();
+}
+
 }  // namespace testsupport

@@ -39,4 +39,8 @@ class ProgramRun {
   std::vector<DWORD> sleeps_;
 };
 
+// Gets and dispatches the UI thread's messages (the pump also fetches the Canon library's events)
+// until `done` holds or `limitMs` passed; false on the limit.
+bool pumpMessagesUntil(const std::function<bool()>& done, unsigned limitMs);
+
 }  // namespace testsupport

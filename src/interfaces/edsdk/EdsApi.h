@@ -192,4 +192,20 @@ EdsError EDSAPI EdsCreateEvfImageRef(EdsStreamRef stream, EdsEvfImageRef* image)
 EdsError EDSAPI EdsDownloadEvfImage(EdsCameraRef camera, EdsEvfImageRef image);
 EdsError EDSAPI EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent event, EdsObjectEventHandler handler, EdsVoid* context);
 
+// Hands over the library's pending events. Off Windows a library has no message queue to post
+// into, so every callback it makes to the program (the object-event handler's above all) waits
+// inside the library until the program calls this: each call runs, on the calling thread and
+// before it returns, the callbacks of every event that happened before the call began, in the
+// order the events happened, and returns at once when none is pending (it never waits for one).
+// A callback may call the library again, EdsGetEvent included (the nested call takes the next
+// events in order); events that happen after the call began go to a later call. The progress
+// callback stays where it is: inside the EdsDownload call it reports on. Returns 0, or an error
+// code when it handed nothing over (those events stay pending for the next call).
+// The program calls it on its one UI thread from the moment its session opens until it
+// terminates the library: at every turn of its message pump (every message-pumping wait, every
+// turn of the live view loop) and, while nothing else happens, about every 12 ms.
+// On Windows the library delivers its events through the UI thread's messages instead, and
+// this call has nothing to hand over.
+EdsError EDSAPI EdsGetEvent();
+
 }  // extern "C"

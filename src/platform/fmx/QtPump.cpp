@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <atomic>
+#include <memory>
 
 #include "fmx/Classes.h"
 
@@ -14,6 +16,16 @@ namespace {
 // Depth of the PostedWorkHolds alive, and whether work came while one was.
 int holds = 0;
 bool heldBack = false;
+
+// Runs `work` as Qt runs an event handler: what it throws goes to the standard exception handling.
+template <typename Work>
+void asEventHandler(Work work) {
+  try {
+    work();
+  } catch (...) {
+    HandleEventException(nullptr);
+  }
+}
 
 class QtPumpBackend final : public win32::PumpBackend {
  public:
@@ -30,6 +42,23 @@ class QtPumpBackend final : public win32::PumpBackend {
     QMetaObject::invokeMethod(application, [this] { runPosted(); }, Qt::QueuedConnection);
   }
 
+  // A timer of Qt's loop, so that an idle window polls without another thread waking it; it
+  // also fires inside a GetMessageA that waits in Qt.
+  void pollingChanged(bool polling) override {
+    if (!polling) {
+      pollTimer_.reset();
+      return;
+    }
+    if (pollTimer_) return;
+    pollTimer_ = std::make_unique<QTimer>();
+    pollTimer_->setTimerType(Qt::PreciseTimer);
+    pollTimer_->setInterval(static_cast<int>(win32::kPumpPollPeriodMs));
+    QObject::connect(pollTimer_.get(), &QTimer::timeout, [] {
+      if (holds == 0) asEventHandler([] { win32::runPumpPoll(); });
+    });
+    pollTimer_->start();
+  }
+
  private:
   void runPosted() {
     runQueued_ = false;
@@ -37,14 +66,11 @@ class QtPumpBackend final : public win32::PumpBackend {
       heldBack = true;
       return;
     }
-    try {
-      win32::dispatchPending();
-    } catch (...) {
-      HandleEventException(nullptr);
-    }
+    asEventHandler([] { win32::dispatchPending(); });
   }
 
   std::atomic<bool> runQueued_{false};
+  std::unique_ptr<QTimer> pollTimer_;
 };
 
 }  // namespace

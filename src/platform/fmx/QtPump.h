@@ -6,7 +6,8 @@
 namespace fmx {
 
 // Waiting for a message runs Qt's events until something happens; posting from any thread wakes
-// Qt's loop, which runs the posted work itself when nobody waits in GetMessageA.
+// Qt's loop, which runs the posted work itself when nobody waits in GetMessageA. While a pump poll
+// is set, a timer of Qt's loop runs it (except while posted work is held back).
 win32::PumpBackend* qtPumpBackend();
 
 // UI thread: while one lives, Qt's loop leaves the posted work queued (it would start handlers);

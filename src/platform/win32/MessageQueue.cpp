@@ -2,6 +2,7 @@
 #include "win32/Win32.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +15,9 @@ struct Queue {
   std::deque<MSG> messages;
   std::atomic<bool> quit{false};
   std::atomic<win32::PumpBackend*> backend{nullptr};
+  // Set on the UI thread; a copy runs, so that its handlers may remove it.
+  std::mutex pollMutex;
+  std::function<bool()> poll;
 };
 
 Queue& queue() {
@@ -46,6 +50,8 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
       msg->message = WM_QUIT;
       return FALSE;
     }
+    // Handlers ran inside the poll: hand back an empty message so that the caller re-checks.
+    if (win32::runPumpPoll()) return TRUE;
     if (popMessage(*msg)) return TRUE;
     if (win32::PumpBackend* backend = q.backend.load()) {
       // The toolkit handled its own events (or a post woke it): hand back an empty message so
@@ -55,8 +61,12 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
       popMessage(*msg);
       return TRUE;
     }
+    const auto woken = [&q] { return q.quit.load() || !q.messages.empty(); };
     std::unique_lock<std::mutex> lock(q.mutex);
-    q.posted.wait(lock, [&q] { return q.quit.load() || !q.messages.empty(); });
+    if (win32::pumpPollSet())
+      q.posted.wait_for(lock, std::chrono::milliseconds(win32::kPumpPollPeriodMs), woken);
+    else
+      q.posted.wait(lock, woken);
   }
 }
 
@@ -90,13 +100,47 @@ void postMessageToUiThread(UINT message, WPARAM wParam, std::function<void()> ta
 void postToUiThread(std::function<void()> task) { postMessageToUiThread(WM_APP, 0, std::move(task)); }
 
 void dispatchPending() {
+  runPumpPoll();
   MSG msg;
   while (popMessage(msg)) DispatchMessageA(&msg);
 }
 
 bool quitPosted() { return queue().quit.load(); }
 
-void setPumpBackend(PumpBackend* backend) { queue().backend.store(backend); }
+void setPumpBackend(PumpBackend* backend) {
+  Queue& q = queue();
+  PumpBackend* previous = q.backend.exchange(backend);
+  if (!pumpPollSet() || previous == backend) return;
+  if (previous != nullptr) previous->pollingChanged(false);
+  if (backend != nullptr) backend->pollingChanged(true);
+}
+
+void setPumpPoll(std::function<bool()> poll) {
+  Queue& q = queue();
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(q.pollMutex);
+    changed = static_cast<bool>(q.poll) != static_cast<bool>(poll);
+    q.poll = std::move(poll);
+  }
+  if (PumpBackend* backend = q.backend.load(); changed && backend != nullptr) backend->pollingChanged(pumpPollSet());
+}
+
+bool pumpPollSet() {
+  Queue& q = queue();
+  std::lock_guard<std::mutex> lock(q.pollMutex);
+  return static_cast<bool>(q.poll);
+}
+
+bool runPumpPoll() {
+  std::function<bool()> poll;
+  {
+    Queue& q = queue();
+    std::lock_guard<std::mutex> lock(q.pollMutex);
+    poll = q.poll;
+  }
+  return poll && poll();
+}
 
 void resetMessageQueue() {
   Queue& q = queue();

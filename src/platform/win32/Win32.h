@@ -189,8 +189,29 @@ class PumpBackend {
   virtual void waitForWork() = 0;
   // Any thread: a task or the quit request was posted.
   virtual void wake() = 0;
+#if !defined(_WIN32)
+  // UI thread: a pump poll was set (true) or removed (false). While one is set, a backend that
+  // waits without the queue's help runs it about every kPumpPollPeriodMs, idle loop included.
+  virtual void pollingChanged(bool polling) = 0;
+#endif
 };
 void setPumpBackend(PumpBackend* backend);
+
+#if !defined(_WIN32)
+// A camera library that has no message queue to post into here (the Canon library hands over
+// its events only when the program calls it) is asked by the pump instead: the poll runs on the
+// UI thread at every turn of the pump (every GetMessageA, every dispatchPending) and about every
+// kPumpPollPeriodMs while the pump waits or the toolkit's loop is idle. It answers true when it
+// ran handlers, so that a waiting GetMessageA returns and its caller re-checks what it waits for.
+// One poll at a time; an empty function removes it. UI thread only.
+// The period keeps an event's way to its handler well under 20 ms, and an idle program's wake-ups
+// well under 1 % of one core.
+constexpr DWORD kPumpPollPeriodMs = 12;
+void setPumpPoll(std::function<bool()> poll);
+bool pumpPollSet();
+// Runs the poll once, when one is set; true when it ran handlers.
+bool runPumpPoll();
+#endif
 
 // Test hooks. Passing an empty function restores the default behaviour.
 void setDebugSink(std::function<void(const char*)> sink);

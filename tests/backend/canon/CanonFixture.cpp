@@ -40,15 +40,7 @@ void CanonFixture::clearRecords() {
 }
 
 bool CanonFixture::pumpUntil(const std::function<bool()>& done, unsigned limitMs) {
-  const DWORD start = GetTickCount();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
-  MSG msg;
-  while (!done() && GetTickCount() - start < limitMs && GetMessageA(&msg, nullptr, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  KillTimer(nullptr, timer);
-  return done();
+  return testsupport::pumpMessagesUntil(done, limitMs);
 }
 
 std::vector<char> CanonFixture::cardFile(const char* name) {

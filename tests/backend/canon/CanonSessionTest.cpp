@@ -30,6 +30,29 @@ TEST_F(CanonSessionTest, NoCameraLeavesTheBackEndEmptyWithoutASession) {
   EXPECT_EQ(EdsSimCapacityCount(), 0);
 }
 
+#if !defined(_WIN32)
+// Off Windows the library hands its events over only when asked: the pump asks while the session
+// is open, and not before nor after.
+TEST_F(CanonSessionTest, ThePumpFetchesTheLibrarysEventsWhileTheSessionIsOpen) {
+  ASSERT_FALSE(win32::pumpPollSet());
+  open();
+  EXPECT_TRUE(win32::pumpPollSet());
+  run->clearDebug();
+  ASSERT_EQ(EdsSimPostObjectEvent(0, 0x0201, nullptr), kEdsOk);
+  win32::dispatchPending();  // one turn of the pump
+  EXPECT_EQ(debugText(), "handle object event : 0201\nhandle object event called\n");
+
+  camera.reset();
+  EXPECT_FALSE(win32::pumpPollSet());
+}
+
+TEST_F(CanonSessionTest, WithoutACameraThePumpFetchesNothing) {
+  ASSERT_EQ(EdsSimAttachCameras(0), kEdsOk);
+  open();
+  EXPECT_FALSE(win32::pumpPollSet());
+}
+#endif
+
 TEST_F(CanonSessionTest, OpensAndPreparesTheOnlyCamera) {
   ASSERT_EQ(EdsSimSetModelName(0, "Orrery Q7"), kEdsOk);
   ASSERT_EQ(EdsSimSetPropertyValue(0, kEdsPropEvfOutputDevice, 1), kEdsOk);

@@ -7,7 +7,9 @@
 // alike; each is timed directly, by wall time and by its thread's CPU time, and the fetches
 // (the simulated camera rendering and encoding its frame, the back end handing it over) are not
 // timed. Also the frames per second of the window's own Nikon live view loop, with the camera's
-// frame pacing off and on, and the start-up to a shown, filled main window with both cameras.
+// frame pacing off and on, the start-up to a shown, filled main window with both cameras, and
+// the window's idle loop with the Canon session open: its CPU share, and the delay from an event
+// the Canon camera raises on its own to the program's handler.
 // The real windows are built offscreen, against both simulated cameras without delays.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -17,10 +19,17 @@
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
+#include <QEventLoop>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -249,6 +258,81 @@ void nikonLiveViewRate(benchmark::State& state, bool paced) {
 void BM_NikonLiveViewUnpaced(benchmark::State& state) { nikonLiveViewRate(state, false); }
 void BM_NikonLiveViewPaced(benchmark::State& state) { nikonLiveViewRate(state, true); }
 
+// Runs the window's own event loop, as it runs while nothing waits, for `milliseconds`.
+void idleFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The whole process's CPU time (the program's threads and the simulated cameras' alike) over one
+// second of the idle window with both cameras open, in per cent of that second.
+void BM_IdleWindow(benchmark::State& state) {
+  double cpu = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    idleFor(1000);
+    cpu += processCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 100;
+}
+
+// The idle window while the Canon camera raises an object event on its own thread at random
+// moments (about 20 a second), as its own buttons would: the longest and the mean delay from
+// an event to the program's handler, which logs it.
+void BM_CanonEventToHandler(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kEvents = 20;
+  std::mutex mutex;
+  std::vector<Clock::time_point> raised;
+  std::vector<Clock::time_point> handled;
+  win32::setDebugSink([&](const char* text) {
+    if (std::strcmp(text, "handle object event called\n") == 0) handled.push_back(Clock::now());
+  });
+  double longest = 0;
+  double total = 0;
+  int count = 0;
+  for (auto _ : state) {
+    raised.clear();
+    handled.clear();
+    std::thread camera([&] {
+      std::mt19937 random(static_cast<unsigned>(count));
+      std::uniform_int_distribution<int> pause(30, 70);
+      for (int event = 0; event < kEvents; ++event) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        const std::lock_guard<std::mutex> lock(mutex);
+        raised.push_back(Clock::now());
+        EdsSimPostObjectEvent(0, 0x0201, nullptr);
+      }
+    });
+    idleFor(kEvents * 70 + 100);
+    camera.join();
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (handled.size() != raised.size()) {
+      state.SkipWithError("an event was not handled while the window was idle");
+      break;
+    }
+    for (std::size_t event = 0; event < raised.size(); ++event) {
+      const double ms = std::chrono::duration<double, std::milli>(handled[event] - raised[event]).count();
+      longest = std::max(longest, ms);
+      total += ms;
+      ++count;
+    }
+  }
+  win32::setDebugSink([](const char*) {});
+  state.counters["longest_ms"] = longest;
+  state.counters["mean_ms"] = count > 0 ? total / count : 0;
+}
+
 // From nothing to the main window shown with every list filled, both cameras found.
 void BM_StartUpWithBothCameras(benchmark::State& state) {
   closeProgram();
@@ -271,6 +355,8 @@ BENCHMARK(BM_PictureDisplay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_NikonLiveViewUnpaced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_NikonLiveViewPaced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StartUpWithBothCameras)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CanonEventToHandler)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A full-size picture as the Canon camera delivers it, shown once so that the display's reduced
 // size is known.
@@ -326,6 +412,9 @@ int main(int argc, char** argv) {
           {"BM_NikonLiveViewUnpaced", "fps", "frames/s", bench::Goal::AtLeast, 60},
           // The camera's 30, less what a frame late now and then costs.
           {"BM_NikonLiveViewPaced", "fps", "frames/s", bench::Goal::AtLeast, 28.5},
+          {"BM_IdleWindow", "cpu_percent", "% of wall time", bench::Goal::AtMost, 1},
+          {"BM_CanonEventToHandler", "longest_ms", "ms", bench::Goal::AtMost, 20},
+          {"BM_CanonEventToHandler", "mean_ms", "ms", bench::Goal::AtMost, 20},
       });
   closeProgram();
   nikon.unload();

@@ -17,7 +17,6 @@
 #include "edsdk/EdsApi.h"
 #include "sim/edsdk/EdsSim.h"
 #include "support/ScratchDirectory.h"
-#include "win32/Win32.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ EdsError EDSAPI keepItem(EdsObjectEvent, EdsBaseRef ref, EdsVoid* context) {
 EdsCameraRef openCamera(EdsBaseRef* item) {
   EdsSimReset();
   EdsSimSetNoDelays();
-  win32::resetMessageQueue();
   EdsInitializeSDK();
   EdsCameraListRef list = nullptr;
   EdsGetCameraList(&list);
@@ -57,7 +55,7 @@ EdsDirectoryItemRef cardItem(std::size_t size, EdsBaseRef& item) {
   }
   EdsSimAddCardFile(0, "BENCH.BIN", bytes.data(), bytes.size());
   EdsSimPostObjectEvent(0, kEdsObjectEventDirItemCreated, "BENCH.BIN");
-  while (item == nullptr) win32::dispatchPending();
+  while (item == nullptr) EdsGetEvent();
   return item;
 }
 

@@ -1,10 +1,9 @@
-// Capture: one object event 0x208 per file, posted through the UI queue and delivered only when
-// the UI thread pumps; RAW+JPEG gives two; names number on; the files are what they claim.
+// Capture: one object event 0x208 per file (RAW+JPEG gives two); names number on; the files are
+// what they claim.
 #include <thread>
 
 #include "sim/body/SimBody.h"
 #include "tests/sim/edsdk/EdsTestSupport.h"
-#include "win32/Win32.h"
 
 namespace edsdk_test {
 namespace {
@@ -16,30 +15,6 @@ constexpr EdsUInt32 kSmallJpegFine = 0x0213FF0F;
 
 void setQuality(EdsCameraRef camera, EdsUInt32 quality) {
   ASSERT_EQ(EdsSetPropertyData(camera, kEdsPropImageQuality, 0, 4, &quality), kEdsOk);
-}
-
-TEST_F(CaptureTest, EventsArriveOnlyWhileTheUiThreadPumps) {
-  EdsCameraRef camera = openCamera();
-  prepareHostCapture(camera);
-  ASSERT_EQ(EdsSendCommand(camera, kEdsCmdTakePicture, 0), kEdsOk);
-  // The camera posts from its own thread; nothing reaches the handler until the queue is pumped.
-  const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (EdsSimObjectEventCount() == 0 && std::chrono::steady_clock::now() < giveUpAt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_EQ(EdsSimObjectEventCount(), 1);
-  EXPECT_TRUE(events.empty());
-
-  // A real pump: GetMessageA waits, DispatchMessageA runs the handler.
-  MSG message;
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
-  DispatchMessageA(&message);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].event, kEdsObjectEventDirItemRequestTransfer);
-  EXPECT_NE(events[0].ref, nullptr);
-  const EdsDirectoryItemInfo info = itemInfo(events[0].ref);
-  EXPECT_STREQ(info.fileName, "IMG_0001.JPG");
-  EXPECT_GT(info.size, 0u);
 }
 
 TEST_F(CaptureTest, JpegIsAPictureOfTheChosenSize) {
@@ -110,7 +85,7 @@ TEST_F(CaptureTest, SuppressedEventsLeaveTheFileWithoutAnnouncement) {
   ASSERT_EQ(EdsSimSuppressNextCaptureEvents(0), kEdsOk);
   ASSERT_EQ(EdsSendCommand(camera, kEdsCmdTakePicture, 0), kEdsOk);
   ASSERT_TRUE(pumpUntil([] { return EdsSimGetCardFile(0, "IMG_0001.JPG", nullptr, 0) > 0; }));
-  win32::dispatchPending();
+  EdsGetEvent();
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(EdsSimObjectEventCount(), 0);
   capture(camera, 1);  // only the next shot is silent
@@ -126,7 +101,8 @@ TEST_F(CaptureTest, EventsPostedBeforeTerminateAreNeverDelivered) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(EdsTerminateSDK(), kEdsOk);
-  win32::dispatchPending();
+  ASSERT_EQ(EdsInitializeSDK(), kEdsOk);  // a new start hands over nothing from before
+  EXPECT_EQ(EdsGetEvent(), kEdsOk);
   EXPECT_TRUE(events.empty());
 }
 

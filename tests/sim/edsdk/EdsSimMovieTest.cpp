@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "tests/sim/edsdk/EdsTestSupport.h"
-#include "win32/Win32.h"
 
 namespace edsdk_test {
 namespace {
@@ -85,7 +84,7 @@ TEST_F(MovieTest, StoppingWithoutRecordingIsRefusedAndMakesNoMovie) {
   camera = openCamera();
   const EdsUInt32 stop = kEdsRecordStop;
   EXPECT_EQ(EdsSetPropertyData(camera, kEdsPropRecord, 0, 4, &stop), kEdsErrDeviceBusy);
-  win32::dispatchPending();
+  EdsGetEvent();
   EXPECT_EQ(EdsSimObjectEventCount(), 0);
   EXPECT_EQ(EdsSimCardFileCount(0), 0);
 }

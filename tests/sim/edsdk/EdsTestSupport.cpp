@@ -8,20 +8,16 @@
 #include <sstream>
 #include <thread>
 
-#include "win32/Win32.h"
-
 namespace edsdk_test {
 
 void EdsTest::SetUp() {
   EdsSimReset();
   EdsSimSetNoDelays();
   ASSERT_EQ(EdsSimSetImageScale(kScale), kEdsOk);
-  win32::resetMessageQueue();
 }
 
 void EdsTest::TearDown() {
   EdsSimReset();
-  win32::resetMessageQueue();
   folder_.reset();
 }
 
@@ -45,7 +41,7 @@ bool EdsTest::pumpUntil(const std::function<bool()>& done) {
   const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > giveUpAt) return false;
-    win32::dispatchPending();
+    EdsGetEvent();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;

@@ -1,5 +1,5 @@
 // Shared fixture for the simulated Canon library's tests: a reset library with no delays and
-// small pictures, an opened camera, and a pump that runs posted object events.
+// small pictures, an opened camera, and a loop that fetches its object events.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,9 +34,10 @@ class EdsTest : public ::testing::Test {
   EdsCameraRef openCamera(int index = 0);
   // Save-to PC and a capacity: what the camera needs before it takes a picture.
   void prepareHostCapture(EdsCameraRef camera);
-  // Runs posted UI work until `done` holds; gives up after a generous bound and returns false.
+  // Fetches object events (EdsGetEvent) until `done` holds; gives up after a generous bound and
+  // returns false.
   bool pumpUntil(const std::function<bool()>& done);
-  // Takes a picture and pumps until `files` object events have arrived.
+  // Takes a picture and fetches events until `files` object events have arrived.
   void capture(EdsCameraRef camera, std::size_t files);
 
   std::vector<std::uint8_t> downloadToMemory(EdsDirectoryItemRef item);

@@ -1,5 +1,6 @@
 // The message pump over Qt's loop: waiting in GetMessageA runs window events, a post from another
-// thread wakes it, quitting ends it, pumps nest, and posted work also runs from Qt's own loop.
+// thread wakes it, quitting ends it, pumps nest, and posted work also runs from Qt's own loop; a
+// pump poll runs from Qt's loop too, except while posted work is held back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "fmx/Fmx.h"
+#include "fmx/QtPump.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -154,6 +156,53 @@ TEST_F(QtPump, ProcessMessagesRunsWindowEventsAndPostedWork) {
   Application->ProcessMessages();
   EXPECT_TRUE(windowEventRan);
   EXPECT_TRUE(workRan);
+}
+
+// The pump poll from Qt's own loop: on its period while the loop idles, never while posted work is
+// held back (a painting sleep), and no longer once removed.
+class QtPumpPoll : public QtPump {
+ protected:
+  void TearDown() override {
+    win32::setPumpPoll({});
+    QtPump::TearDown();
+  }
+  // Runs Qt's loop, as it runs while nothing waits, for `duration`.
+  static void idleFor(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  int polls = 0;
+};
+
+TEST_F(QtPumpPoll, QtsIdleLoopPollsOnItsPeriodAndStopsOnceThePollIsRemoved) {
+  win32::setPumpPoll([this] {
+    ++polls;
+    return false;
+  });
+  idleFor(200ms);
+  // About 200 ms / the period; a loaded machine may lose turns, but the loop keeps polling, and
+  // never faster than the period.
+  EXPECT_GE(polls, 3);
+  EXPECT_LE(polls, 200 / static_cast<int>(win32::kPumpPollPeriodMs) + 2);
+  win32::setPumpPoll({});
+  const int before = polls;
+  idleFor(50ms);
+  EXPECT_EQ(polls, before);
+}
+
+TEST_F(QtPumpPoll, NoPollWhilePostedWorkIsHeldBack) {
+  win32::setPumpPoll([this] {
+    ++polls;
+    return false;
+  });
+  {
+    const fmx::PostedWorkHold hold;
+    idleFor(60ms);
+    EXPECT_EQ(polls, 0);
+  }
+  idleFor(60ms);
+  EXPECT_GT(polls, 0);
 }
 
 }  // namespace

@@ -86,8 +86,10 @@ class CountingBackend : public win32::PumpBackend {
  public:
   void waitForWork() override { ++waits; }
   void wake() override { ++wakes; }
+  void pollingChanged(bool polling) override { pollingStates.push_back(polling); }
   int waits = 0;
   std::atomic<int> wakes{0};
+  std::vector<bool> pollingStates;
 };
 
 TEST_F(MessageQueueTest, BackendWaitReturnsAnEmptyMessageWhenNothingWasPosted) {
@@ -106,6 +108,85 @@ TEST_F(MessageQueueTest, BackendWaitReturnsAnEmptyMessageWhenNothingWasPosted) {
   PostQuitMessage(0);
   EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
   win32::setPumpBackend(nullptr);
+}
+
+// The pump poll: how a library that cannot post hands over its events.
+class PumpPollTest : public MessageQueueTest {
+ protected:
+  void TearDown() override {
+    win32::setPumpPoll({});
+    win32::setPumpBackend(nullptr);
+    MessageQueueTest::TearDown();
+  }
+  // Members: they outlive the test's body, which may leave one installed.
+  CountingBackend backend;
+  CountingBackend later;
+};
+
+TEST_F(PumpPollTest, EveryTurnOfThePumpPolls) {
+  int polls = 0;
+  win32::setPumpPoll([&polls] {
+    ++polls;
+    return false;
+  });
+  win32::postToUiThread([] {});
+  MSG msg;
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(polls, 1);
+  win32::dispatchPending();
+  EXPECT_EQ(polls, 2);
+}
+
+TEST_F(PumpPollTest, AWaitReturnsEmptyOnceThePollRanHandlers) {
+  // Nothing is ever posted: only the poll, on its period, can end the wait.
+  std::atomic<bool> eventHappened{false};
+  std::thread camera([&eventHappened] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    eventHappened = true;
+  });
+  int polls = 0;
+  bool handled = false;
+  win32::setPumpPoll([&] {
+    ++polls;
+    if (!eventHappened || handled) return false;
+    handled = true;
+    return true;
+  });
+  MSG msg;
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+  camera.join();
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(msg.message, WM_NULL);
+  EXPECT_FALSE(msg.task);
+  EXPECT_GE(polls, 2) << "polled again while it waited";
+}
+
+TEST_F(PumpPollTest, APollMayRemoveItselfWhileItRuns) {
+  int polls = 0;
+  win32::setPumpPoll([&polls] {
+    ++polls;
+    win32::setPumpPoll({});
+    return false;
+  });
+  win32::dispatchPending();
+  win32::dispatchPending();
+  EXPECT_EQ(polls, 1);
+  EXPECT_FALSE(win32::pumpPollSet());
+  EXPECT_FALSE(win32::runPumpPoll());
+}
+
+TEST_F(PumpPollTest, TheBackendHearsWhenPollingStartsAndEnds) {
+  win32::setPumpBackend(&backend);
+  win32::setPumpPoll([] { return false; });
+  win32::setPumpPoll([] { return false; });  // replacing one: still polling
+  win32::setPumpPoll({});
+  EXPECT_EQ(backend.pollingStates, (std::vector<bool>{true, false}));
+
+  // A backend installed while a poll is set takes the polling over from the one before.
+  win32::setPumpPoll([] { return false; });
+  win32::setPumpBackend(&later);
+  EXPECT_EQ(backend.pollingStates, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(later.pollingStates, (std::vector<bool>{true}));
 }
 
 }  // namespace
