@@ -6,9 +6,9 @@
 #include <gphoto2/gphoto2-result.h>
 #include <gphoto2/gphoto2-setting.h>
 
-#include "ptp/canon/CanonPersonality.h"
 #include "real/edsdk/CanonBodyFixture.h"
 #include "shared/TransferState.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 
 namespace {
 
