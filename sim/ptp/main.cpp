@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "ptp/PtpBody.h"
+#include "sim/ptp/PtpBody.h"
 
 namespace {
 

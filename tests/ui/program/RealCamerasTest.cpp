@@ -140,11 +140,10 @@ TEST_F(RealCameras, ToFileOnEachBrandSavesTheBodysPictureWhole) {
   expectTheBodysOnlyFile(*canonBody, "IMG_0001.JPG");
 }
 
-// Not yet: libgphoto2 keeps one capture target for its PTP driver in the whole process, and the
-// Canon library (the card) and the Nikon module (the camera's memory) each set it to their own.
-// Once the Nikon module has set it, the Canon body takes its next picture into its memory, which
-// libgphoto2 hands over under a name of its own, and the Canon capture fails ("capture error").
-TEST_F(RealCameras, DISABLED_ToFileOnCanonAfterNikonSavesTheBodysPictureWhole) {
+// libgphoto2 keeps one capture target for its PTP driver in the whole process, and the Canon
+// library (the card) and the Nikon module (the camera's memory) each want their own: a Canon
+// picture after a Nikon one must still come over the card under the body's name.
+TEST_F(RealCameras, ToFileOnCanonAfterNikonSavesTheBodysPictureWhole) {
   clickAsUser(Form1->Nikon);
   clickAsUser(Form1->ToFile);
   ASSERT_EQ(Form1->Label2->Text.get(), "Image001.jpg");
@@ -157,8 +156,8 @@ TEST_F(RealCameras, DISABLED_ToFileOnCanonAfterNikonSavesTheBodysPictureWhole) {
   expectTheBodysOnlyFile(*nikonBody, "Image001.jpg");
 }
 
-// Not yet, for the same reason: "Both" releases the Nikon body first.
-TEST_F(RealCameras, DISABLED_BothSavesEachBodysPictureWhole) {
+// "Both" releases the Nikon body first, then the Canon body.
+TEST_F(RealCameras, BothSavesEachBodysPictureWhole) {
   clickAsUser(Form1->Both);
   EXPECT_EQ(Form1->Label7->Text.get(), "IMG_0001.JPG");
   EXPECT_EQ(Form1->Label2->Text.get(), "Image001.jpg");
