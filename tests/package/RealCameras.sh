@@ -20,8 +20,7 @@ scratch=$(mktemp -d)
 started=()
 cleanup() {
   local pid
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do end "$pid"; done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
