@@ -16,7 +16,7 @@ namespace {
 // reaches the program within this). Each round is one short exchange with the
 // body (libgphoto2 sends the EOS keep-alive and event-list requests); while a file is expected
 // (after a release or the end of a recording), far more often.
-constexpr auto kEventPollPeriod = std::chrono::milliseconds(100);
+constexpr auto kEventPollPeriod = std::chrono::milliseconds(250);
 constexpr auto kEagerPollPeriod = std::chrono::milliseconds(2);
 constexpr auto kEagerTime = std::chrono::seconds(3);
 // libgphoto2 reports the body's changes as texts: the focus points, and other properties by code.
