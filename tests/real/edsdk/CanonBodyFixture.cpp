@@ -1,4 +1,4 @@
-#include "real/edsdk/CanonBodyFixture.h"
+#include "tests/real/edsdk/CanonBodyFixture.h"
 
 #include <algorithm>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include <gphoto2/gphoto2-result.h>
 #include <gphoto2/gphoto2-setting.h>
 
-#include "real/edsdk/CanonBodyFixture.h"
+#include "tests/real/edsdk/CanonBodyFixture.h"
 #include "shared/TransferState.h"
 #include "sim/ptp/canon/CanonPersonality.h"
 

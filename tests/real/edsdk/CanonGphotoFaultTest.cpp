@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "real/edsdk/CanonBodyFixture.h"
+#include "tests/real/edsdk/CanonBodyFixture.h"
 #include "canon/CanonState.h"
 #include "shared/TransferState.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "real/edsdk/CanonBodyFixture.h"
+#include "tests/real/edsdk/CanonBodyFixture.h"
 
 namespace {
 

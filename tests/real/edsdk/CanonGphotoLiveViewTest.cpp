@@ -2,7 +2,7 @@
 #include <string>
 
 #include "canon/CanonState.h"
-#include "real/edsdk/CanonBodyFixture.h"
+#include "tests/real/edsdk/CanonBodyFixture.h"
 #include "shared/TransferState.h"
 #include "sim/ptp/canon/CanonPersonality.h"
 

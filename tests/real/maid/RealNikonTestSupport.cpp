@@ -1,4 +1,4 @@
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 
 #include <dlfcn.h>
 

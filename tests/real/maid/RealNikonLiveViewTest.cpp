@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 #include "sim/ptp/NikonCodes.h"

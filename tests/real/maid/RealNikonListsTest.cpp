@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 #include "nikon/NikonState.h"
 #include "sim/ptp/Codes.h"
 #include "sim/ptp/NikonCodes.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 #include "camera/Camera.h"
 #include "shared/TransferState.h"
 #include "sim/edsdk/EdsSim.h"

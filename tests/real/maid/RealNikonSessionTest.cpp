@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 #include "nikon/NikonState.h"
 
 namespace realnikontest {

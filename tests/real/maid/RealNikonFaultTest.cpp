@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"

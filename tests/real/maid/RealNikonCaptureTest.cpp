@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/nikon-real/RealNikonTestSupport.h"
+#include "tests/real/maid/RealNikonTestSupport.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 #include "sim/body/SimBody.h"
