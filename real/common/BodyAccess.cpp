@@ -1,6 +1,6 @@
 // Finds the process that holds a camera's USB device node through /proc/*/fd, and a device node
 // this user may not open, and words each as one line with the one command that helps.
-#include "common/BodyAccess.h"
+#include "real/common/BodyAccess.h"
 
 #include <dirent.h>
 #include <unistd.h>

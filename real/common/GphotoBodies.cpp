@@ -1,6 +1,6 @@
 // libgphoto2's lists are not made for use from two threads at once, and each body's worker opens
 // its own camera: one lock guards them.
-#include "common/GphotoBodies.h"
+#include "real/common/GphotoBodies.h"
 
 #include <fcntl.h>
 #include <unistd.h>

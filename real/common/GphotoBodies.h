@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SupportedBodies.h"
+#include "real/common/SupportedBodies.h"
 
 namespace vendrasko::real {
 

@@ -1,5 +1,5 @@
 // The rule that the launcher's choice of libraries and the libraries' own searches for bodies share.
-#include "common/SupportedBodies.h"
+#include "real/common/SupportedBodies.h"
 
 #include <string>
 

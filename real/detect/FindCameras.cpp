@@ -2,8 +2,8 @@
 // drive, one "brand<TAB>port<TAB>model" line each on standard output, and says on standard error,
 // one plain line per body, what keeps a body from being opened. `--supported` lists every model
 // libgphoto2 knows that the libraries drive instead. The launcher chooses its libraries from this.
-#include "common/BodyAccess.h"
-#include "common/SupportedBodies.h"
+#include "real/common/BodyAccess.h"
+#include "real/common/SupportedBodies.h"
 
 #include <gphoto2/gphoto2-camera.h>
 #include <gphoto2/gphoto2-context.h>

@@ -6,8 +6,8 @@
 #include <future>
 
 #include "Widgets.h"
-#include "common/BodyAccess.h"
-#include "common/GphotoBodies.h"
+#include "real/common/BodyAccess.h"
+#include "real/common/GphotoBodies.h"
 
 namespace realeds {
 namespace {

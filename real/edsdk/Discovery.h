@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "common/GphotoBodies.h"
+#include "real/common/GphotoBodies.h"
 
 namespace realeds {
 

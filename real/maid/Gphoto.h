@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/GphotoBodies.h"
+#include "real/common/GphotoBodies.h"
 
 namespace vnikon {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Diagnostics.h"
-#include "common/BodyAccess.h"
+#include "real/common/BodyAccess.h"
 
 namespace vnikon {
 

@@ -1,4 +1,4 @@
-#include "common/BodyAccess.h"
+#include "real/common/BodyAccess.h"
 
 #include "support/ScratchDirectory.h"
 

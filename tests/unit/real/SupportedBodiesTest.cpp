@@ -1,4 +1,4 @@
-#include "common/SupportedBodies.h"
+#include "real/common/SupportedBodies.h"
 
 #include <gtest/gtest.h>
 
