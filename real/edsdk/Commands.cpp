@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include <gphoto2/gphoto2-setting.h>
+
 #include "Widgets.h"
 
 namespace realeds {
@@ -15,7 +17,20 @@ constexpr EdsInt32 kShutterCompletelyNoAF = 0x10003;
 enum ReleaseChoice { pressHalfNoAF = 1, pressFullNoAF = 2, releaseHalf = 3, releaseFull = 4, pressHalf = 6, pressFull = 8 };
 constexpr const char* kRemoteRelease = "eosremoterelease";
 
+// libgphoto2 keeps the capture target as one setting of the whole process and applies it to an
+// EOS body at every release and shutter press. Another user of libgphoto2 in this process (the
+// Nikon module, whose pictures go into its body's memory) changes it between our releases; a
+// picture sent into an EOS body's memory would never reach the card we read it from (see the
+// save-to property). So the card is asked for again right before each release, on this worker.
+void holdCaptureTargetOnCard() {
+  char id[] = "ptp2";
+  char key[] = "capturetarget";
+  char card[] = "card";
+  gp_setting_set(id, key, card);
+}
+
 int pressShutter(Camera* camera, GPContext* context, EdsInt32 param, EdsUInt32& pressed) {
+  holdCaptureTargetOnCard();
   int choice = 0;
   switch (param) {
     case kEdsShutterOff: {
@@ -57,6 +72,7 @@ EdsError sendCommand(CameraObject& camera, EdsCameraCommand command, EdsInt32 pa
   switch (command) {
     case kEdsCmdTakePicture:
       return resultOf(body.call([&body](Camera* gp, GPContext* context) {
+        holdCaptureTargetOnCard();
         const int result = gp_camera_trigger_capture(gp, context);
         body.forgetSettings();
         body.expectEvents();
