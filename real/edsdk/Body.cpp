@@ -1,16 +1,13 @@
 #include "Body.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <future>
 
-#include "Discovery.h"
 #include "Widgets.h"
 #include "common/BodyAccess.h"
+#include "common/GphotoBodies.h"
 
 namespace realeds {
 namespace {
@@ -19,7 +16,7 @@ namespace {
 // reaches the program within this). Each round is one short exchange with the
 // body (libgphoto2 sends the EOS keep-alive and event-list requests); while a file is expected
 // (after a release or the end of a recording), far more often.
-constexpr auto kEventPollPeriod = std::chrono::milliseconds(100);
+constexpr auto kEventPollPeriod = std::chrono::milliseconds(250);
 constexpr auto kEagerPollPeriod = std::chrono::milliseconds(2);
 constexpr auto kEagerTime = std::chrono::seconds(3);
 // libgphoto2 reports the body's changes as texts: the focus points, and other properties by code.
@@ -146,7 +143,7 @@ void Body::work() {
   }
   lock.unlock();
 
-  if (camera != nullptr) releaseCameraKeepingStandardInput();
+  vendrasko::real::endCamera(camera, context, connected);
   gp_context_unref(context);
   if (untranslated != nullptr) {
     uselocale(LC_GLOBAL_LOCALE);
@@ -154,22 +151,9 @@ void Body::work() {
   }
 }
 
-void Body::releaseCameraKeepingStandardInput() {
-  // libgphoto2 2.5.30 closes descriptor 0 when a network camera exits (a socket it never opened
-  // is left at 0): the program's standard input, or whatever file took that number, would go.
-  const int saved = ::dup(0);
-  if (connected) gp_camera_exit(camera, context);
-  gp_camera_unref(camera);
-  camera = nullptr;
-  if (saved >= 0) {
-    if (::fcntl(0, F_GETFD) == -1) ::dup2(saved, 0);
-    ::close(saved);
-  }
-}
-
 int Body::connect() {
   if (camera == nullptr) {
-    const int made = newCamera(portPath, model, &camera);
+    const int made = vendrasko::real::newCamera({model, portPath}, &camera);
     if (made < GP_OK) {
       isGone = true;
       return made;

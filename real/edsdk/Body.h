@@ -72,7 +72,6 @@ class Body : public std::enable_shared_from_this<Body> {
  private:
   void work();
   int connect();
-  void releaseCameraKeepingStandardInput();
   void pollEvents();
   void noteChange(std::string_view text);
   int cachedSetting(Camera* camera, GPContext* context, const char* name, std::optional<std::string>& cache,

@@ -1,7 +1,5 @@
 #include "Commands.h"
 
-#include <gphoto2/gphoto2-setting.h>
-
 #include "Widgets.h"
 
 namespace realeds {
@@ -17,20 +15,29 @@ constexpr EdsInt32 kShutterCompletelyNoAF = 0x10003;
 enum ReleaseChoice { pressHalfNoAF = 1, pressFullNoAF = 2, releaseHalf = 3, releaseFull = 4, pressHalf = 6, pressFull = 8 };
 constexpr const char* kRemoteRelease = "eosremoterelease";
 
-// libgphoto2 keeps the capture target as one setting of the whole process and applies it to an
-// EOS body at every release and shutter press. Another user of libgphoto2 in this process (the
-// Nikon module, whose pictures go into its body's memory) changes it between our releases; a
-// picture sent into an EOS body's memory would never reach the card we read it from (see the
-// save-to property). So the card is asked for again right before each release, on this worker.
-void holdCaptureTargetOnCard() {
-  char id[] = "ptp2";
-  char key[] = "capturetarget";
-  char card[] = "card";
-  gp_setting_set(id, key, card);
+// libgphoto2's capture-target choices, by position: the body's memory, then its card.
+constexpr int kCaptureTargetCard = 1;
+
+// Pictures for the PC are taken onto the card and read from there: libgphoto2 hands over a
+// picture taken into the body's memory only whole, under a name of its own, and has the body drop
+// its copy before the PC's is safe. libgphoto2 keeps the capture target as one setting of the
+// whole process (and of the user's ~/.gphoto/settings), which the Nikon module in the same
+// program sets to the body's memory, and an EOS body is aimed from that setting whenever
+// libgphoto2 prepares it for capture again. So every release aims the body at the card first (no
+// exchange with the body when it already is). Two libraries' workers setting it at the very same
+// moment could still cross; the program releases its bodies one after the other.
+int aimAtTheCard(Camera* camera, GPContext* context) {
+  return writeChoice(camera, context, "capturetarget", kCaptureTargetCard);
+}
+
+// Runs a release once the body is aimed at the card.
+template <typename Release>
+int releaseOntoTheCard(Camera* camera, GPContext* context, Release release) {
+  const int aimed = aimAtTheCard(camera, context);
+  return aimed < GP_OK ? aimed : release();
 }
 
 int pressShutter(Camera* camera, GPContext* context, EdsInt32 param, EdsUInt32& pressed) {
-  holdCaptureTargetOnCard();
   int choice = 0;
   switch (param) {
     case kEdsShutterOff: {
@@ -72,15 +79,15 @@ EdsError sendCommand(CameraObject& camera, EdsCameraCommand command, EdsInt32 pa
   switch (command) {
     case kEdsCmdTakePicture:
       return resultOf(body.call([&body](Camera* gp, GPContext* context) {
-        holdCaptureTargetOnCard();
-        const int result = gp_camera_trigger_capture(gp, context);
+        const int result = releaseOntoTheCard(gp, context, [&] { return gp_camera_trigger_capture(gp, context); });
         body.forgetSettings();
         body.expectEvents();
         return result;
       }));
     case kEdsCmdPressShutterButton:
       return resultOf(body.call([&](Camera* gp, GPContext* context) {
-        const int result = pressShutter(gp, context, param, camera.shutterPressed);
+        const int result =
+            releaseOntoTheCard(gp, context, [&] { return pressShutter(gp, context, param, camera.shutterPressed); });
         body.forgetSettings();
         body.expectEvents();
         return result;

@@ -30,7 +30,7 @@ std::map<std::string, std::weak_ptr<Body>>& bodies() {
   return known;
 }
 
-std::shared_ptr<Body> bodyFor(const FoundBody& found) {
+std::shared_ptr<Body> bodyFor(const BodyAddress& found) {
   std::weak_ptr<Body>& known = bodies()[found.port];
   std::shared_ptr<Body> body = known.lock();
   if (!body || body->gone()) {
@@ -85,7 +85,7 @@ EDS_EXPORT EdsError EDSAPI EdsGetCameraList(EdsCameraListRef* list) {
   REQUIRE_STARTED();
   if (list == nullptr) return kEdsErrInvalidPointer;
   auto made = std::make_unique<CameraListObject>();
-  for (const FoundBody& found : findBodies()) {
+  for (const BodyAddress& found : findBodies()) {
     std::shared_ptr<Body> body = bodyFor(found);
     // A body named by its network port is listed only when it answers; USB detection already
     // found the others.

@@ -27,7 +27,6 @@ struct CameraObject : EdsObject {
   std::shared_ptr<Body> body;
   bool sessionOpen = false;
   EdsUInt32 saveTo = kEdsSaveToCamera;
-  bool captureTargetIsCard = false;  // libgphoto2's capture target, set once per session
   bool hostCapacitySet = false;
   EdsObjectEventHandler objectHandler = nullptr;
   EdsVoid* objectContext = nullptr;

@@ -36,9 +36,6 @@ const Route* routeOf(EdsPropertyID id) {
   return nullptr;
 }
 
-// libgphoto2's capture-target choices, by position: the body's memory, then its card.
-constexpr int kCaptureTargetCard = 1;
-
 EdsError sessionCheck(CameraObject& camera) {
   if (!camera.sessionOpen) return kEdsErrSessionNotOpen;
   if (camera.body->gone()) return kEdsErrDeviceNotFound;
@@ -121,18 +118,9 @@ EdsError writeProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, c
   EdsUInt32 value = 0;
   std::memcpy(&value, data, sizeof value);
   if (id == kEdsPropSaveTo) {
-    // Pictures for the PC are taken onto the card and read from there: libgphoto2 hands over a
-    // picture taken into the body's memory only whole, under a name of its own, and has the
-    // body drop its copy before the PC's is safe. The card's copy of a picture for the PC goes
-    // once the program says its copy is complete.
+    // Kept here: every release takes the picture onto the card (Commands.cpp), and the card's
+    // copy of a picture for the PC goes once the program says its copy is complete.
     if (value < kEdsSaveToCamera || value > 3) return kEdsErrInvalidParameter;
-    if (!camera.captureTargetIsCard) {
-      const EdsError result = resultOf(camera.body->call([](Camera* gp, GPContext* context) {
-        return writeChoice(gp, context, "capturetarget", kCaptureTargetCard);
-      }));
-      if (result != kEdsOk) return result;
-      camera.captureTargetIsCard = true;
-    }
     camera.saveTo = value;
     return kEdsOk;
   }

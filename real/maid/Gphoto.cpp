@@ -1,57 +1,13 @@
 #include "Gphoto.h"
 
-#include <gphoto2/gphoto2-abilities-list.h>
-#include <gphoto2/gphoto2-list.h>
-#include <gphoto2/gphoto2-port-info-list.h>
 #include <gphoto2/gphoto2-result.h>
 #include <gphoto2/gphoto2-widget.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
-
-#include "common/SupportedBodies.h"
 
 namespace vnikon {
 
 namespace {
-
-// libgphoto2's lists of drivers and ports, loaded on first use and kept while the module is
-// loaded: loading them reads every driver, which is far too slow to repeat per body.
-struct Lists {
-  CameraAbilitiesList* abilities = nullptr;
-  GPPortInfoList* ports = nullptr;
-  ~Lists() {
-    if (abilities != nullptr) gp_abilities_list_free(abilities);
-    if (ports != nullptr) gp_port_info_list_free(ports);
-  }
-};
-
-Lists& lists() {
-  static Lists loaded;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    GPContext* context = gp_context_new();
-    if (gp_abilities_list_new(&loaded.abilities) == GP_OK) gp_abilities_list_load(loaded.abilities, context);
-    if (gp_port_info_list_new(&loaded.ports) == GP_OK) gp_port_info_list_load(loaded.ports);
-    gp_context_unref(context);
-  });
-  return loaded;
-}
-
-// A body the Nikon module drives: the rule the launcher's choice shares.
-bool drivenHere(CameraAbilitiesList* abilities, const char* model) {
-  const int index = gp_abilities_list_lookup_model(abilities, model);
-  CameraAbilities found;
-  if (index < 0 || gp_abilities_list_get_abilities(abilities, index, &found) != GP_OK) return false;
-  return vendrasko::real::supportedBrand(found) == vendrasko::real::Brand::Nikon;
-}
-
-// The driver model for a port named by hand: a network port is a PTP/IP camera.
-std::string modelForPort(const std::string& port) {
-  if (port.rfind("ptpip:", 0) == 0) return "PTP/IP Camera";
-  return "USB PTP Class Camera";
-}
 
 // Walks the widget tree for every named leaf.
 void collectNames(CameraWidget* widget, std::vector<std::string>& names) {
@@ -67,29 +23,9 @@ void collectNames(CameraWidget* widget, std::vector<std::string>& names) {
 }  // namespace
 
 std::vector<BodyAddress> findNikonBodies() {
-  std::vector<BodyAddress> found;
-  if (const char* port = std::getenv("VENDRASKO_NIKON_PORT"); port != nullptr && *port != '\0') {
-    found.push_back({modelForPort(port), port});
-    return found;
-  }
-  Lists& loaded = lists();
-  if (loaded.abilities == nullptr || loaded.ports == nullptr) return found;
-  CameraList* detected = nullptr;
-  if (gp_list_new(&detected) != GP_OK) return found;
-  GPContext* context = gp_context_new();
-  if (gp_abilities_list_detect(loaded.abilities, loaded.ports, detected, context) == GP_OK) {
-    const int count = gp_list_count(detected);
-    for (int i = 0; i < count; ++i) {
-      const char* model = nullptr;
-      const char* port = nullptr;
-      gp_list_get_name(detected, i, &model);
-      gp_list_get_value(detected, i, &port);
-      if (model != nullptr && port != nullptr && drivenHere(loaded.abilities, model)) found.push_back({model, port});
-    }
-  }
-  gp_context_unref(context);
-  gp_list_free(detected);
-  return found;
+  if (const char* port = std::getenv("VENDRASKO_NIKON_PORT"); port != nullptr && *port != '\0')
+    return {BodyAddress{vendrasko::real::modelForPort(port), port}};
+  return vendrasko::real::detectBodies(vendrasko::real::Brand::Nikon);
 }
 
 bool meansDisconnected(int result) {
@@ -134,37 +70,15 @@ void Session::onError(GPContext*, const char* text, void* data) {
 }
 
 int Session::open(const BodyAddress& address) {
-  Lists& loaded = lists();
-  if (loaded.abilities == nullptr || loaded.ports == nullptr) return GP_ERROR_LIBRARY;
-  int result = gp_camera_new(&camera_);
+  int result = vendrasko::real::newCamera(address, &camera_);
   if (result != GP_OK) return result;
-  const int model = gp_abilities_list_lookup_model(loaded.abilities, address.model.c_str());
-  const int port = gp_port_info_list_lookup_path(loaded.ports, address.port.c_str());
-  if (model < 0 || port < 0) {
-    close();
-    return model < 0 ? model : port;
-  }
-  CameraAbilities abilities;
-  GPPortInfo info;
-  gp_abilities_list_get_abilities(loaded.abilities, model, &abilities);
-  gp_port_info_list_get_info(loaded.ports, port, &info);
-  gp_camera_set_abilities(camera_, abilities);
-  gp_camera_set_port_info(camera_, info);
   lastError_.clear();
   result = gp_camera_init(camera_, context_);
-  if (result != GP_OK) {
-    gp_camera_unref(camera_);
-    camera_ = nullptr;
-  }
+  if (result != GP_OK) vendrasko::real::endCamera(camera_, context_, false);
   return result;
 }
 
-void Session::close() {
-  if (camera_ == nullptr) return;
-  gp_camera_exit(camera_, context_);
-  gp_camera_unref(camera_);
-  camera_ = nullptr;
-}
+void Session::close() { vendrasko::real::endCamera(camera_, context_, true); }
 
 std::vector<std::string> Session::widgetNames() {
   std::vector<std::string> names;

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/GphotoBodies.h"
+
 namespace vnikon {
 
-// A body libgphoto2 can open: the driver's model name and the port path.
-struct BodyAddress {
-  std::string model;
-  std::string port;
-};
+using vendrasko::real::BodyAddress;
 
 // The bodies to drive: the port named in VENDRASKO_NIKON_PORT when it is set (a body on the
 // network, or the tests' simulated one), else every Nikon DSLR or mirrorless body libgphoto2

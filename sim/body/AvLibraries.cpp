@@ -1,5 +1,5 @@
 // dlopen of the movie container libraries, by the major versions the body was built against.
-#include "body/AvLibraries.h"
+#include "sim/body/AvLibraries.h"
 
 #include <dlfcn.h>
 

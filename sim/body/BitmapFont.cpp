@@ -1,5 +1,5 @@
 // Glyph table of the overlay font, written as pictures so that it can be checked by eye.
-#include "body/BitmapFont.h"
+#include "sim/body/BitmapFont.h"
 
 #include <string_view>
 

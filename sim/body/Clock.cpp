@@ -1,7 +1,7 @@
 // The wall clock as a body sees it: monotonic, counted from the body's creation.
 #include <chrono>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

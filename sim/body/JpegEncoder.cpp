@@ -1,7 +1,7 @@
 // JPEG encoding of rendered frames with TurboJPEG, appended to the caller's vector at its length.
 #include <turbojpeg.h>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 

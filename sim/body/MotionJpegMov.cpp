@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "body/AvLibraries.h"
-#include "body/SimBody.h"
+#include "sim/body/AvLibraries.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

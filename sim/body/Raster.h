@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 

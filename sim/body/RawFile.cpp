@@ -1,7 +1,7 @@
 // Our RAW format: the rendered picture sampled through an RGGB colour filter at 12 bits.
 #include <algorithm>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -3,7 +3,7 @@
 // Usage: sample-movie OUTPUT.mov
 #include <cstdio>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

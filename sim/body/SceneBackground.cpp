@@ -1,9 +1,9 @@
 // Draws the scene's background once per size; every frame starts from a copy of it.
-#include "body/SceneBackground.h"
+#include "sim/body/SceneBackground.h"
 
 #include <array>
 
-#include "body/Raster.h"
+#include "sim/body/Raster.h"
 
 namespace simbody {
 namespace {

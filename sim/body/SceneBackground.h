@@ -1,7 +1,7 @@
 // The still part of the scene: gradient sky, colour chart, hue and grey ramps.
 #pragma once
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 

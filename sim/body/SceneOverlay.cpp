@@ -1,12 +1,12 @@
 // Prints the overlay texts in the built-in font on darkened bands, so they stay readable on
 // any part of the scene.
-#include "body/SceneOverlay.h"
+#include "sim/body/SceneOverlay.h"
 
 #include <algorithm>
 #include <string>
 
-#include "body/BitmapFont.h"
-#include "body/Raster.h"
+#include "sim/body/BitmapFont.h"
+#include "sim/body/Raster.h"
 
 namespace simbody {
 namespace {

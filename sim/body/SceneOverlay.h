@@ -1,7 +1,7 @@
 // The overlay a camera body burns into its frames: model, settings line, frame counter.
 #pragma once
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 

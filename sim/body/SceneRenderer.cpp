@@ -2,10 +2,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "body/SceneBackground.h"
-#include "body/SceneOverlay.h"
-#include "body/SceneSubject.h"
-#include "body/SimBody.h"
+#include "sim/body/SceneBackground.h"
+#include "sim/body/SceneOverlay.h"
+#include "sim/body/SceneSubject.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

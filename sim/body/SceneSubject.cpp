@@ -1,7 +1,7 @@
 // Draws the subject that moves through the scene. The target is round, so its look depends only
 // on the distance from its centre: one radial profile, blurred along the radius when out of
 // focus, is looked up per pixel. That costs the same sharp or soft, at any frame size.
-#include "body/SceneSubject.h"
+#include "sim/body/SceneSubject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The moving subject: a ringed target, sharp in focus and softened out of focus.
 #pragma once
 
-#include "body/Raster.h"
-#include "body/SimBody.h"
+#include "sim/body/Raster.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 

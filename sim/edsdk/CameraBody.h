@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "body/SimBody.h"
-#include "edsdk/Card.h"
 #include "edsdk/EdsApi.h"
-#include "edsdk/Focus.h"
-#include "edsdk/Properties.h"
-#include "edsdk/Worker.h"
+#include "sim/body/SimBody.h"
+#include "sim/edsdk/Card.h"
+#include "sim/edsdk/Focus.h"
+#include "sim/edsdk/Properties.h"
+#include "sim/edsdk/Worker.h"
 
 namespace edsdk_sim {
 

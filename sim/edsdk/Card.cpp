@@ -1,5 +1,5 @@
 // Files held by the camera.
-#include "edsdk/Card.h"
+#include "sim/edsdk/Card.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "edsdk/EdsSim.h"
-#include "edsdk/Library.h"
+#include "sim/edsdk/EdsSim.h"
+#include "sim/edsdk/Library.h"
 
 #if defined(_WIN32)
 #define EDS_SIM_EXPORT extern "C" __declspec(dllexport)

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {

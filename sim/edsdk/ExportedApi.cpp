@@ -1,6 +1,6 @@
 // The Canon interface as the program links it: C functions with default visibility, each
 // forwarding to the library instance. Everything else in the library is hidden.
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 #if defined(_WIN32)
 #define EDS_EXPORT extern "C"  // exported by EDSDK.def

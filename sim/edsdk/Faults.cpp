@@ -1,5 +1,5 @@
 // Error injection by function name.
-#include "edsdk/Faults.h"
+#include "sim/edsdk/Faults.h"
 
 #include <algorithm>
 #include <array>

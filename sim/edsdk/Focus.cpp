@@ -1,10 +1,10 @@
 // Focus state and the focus information record.
-#include "edsdk/Focus.h"
+#include "sim/edsdk/Focus.h"
 
 #include <cstring>
 #include <limits>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace edsdk_sim {
 namespace {

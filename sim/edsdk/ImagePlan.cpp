@@ -1,5 +1,5 @@
 // Image quality value -> files of a shot.
-#include "edsdk/ImagePlan.h"
+#include "sim/edsdk/ImagePlan.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "edsdk/Card.h"
 #include "edsdk/EdsApi.h"
+#include "sim/edsdk/Card.h"
 
 namespace edsdk_sim {
 

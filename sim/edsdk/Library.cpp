@@ -1,5 +1,5 @@
 // The library instance: start and end, references, camera list, sessions and object events.
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -253,6 +253,7 @@ void Library::deliverObjectEvent(std::uint64_t generation, int camera, EdsObject
     const bool wanted = handler.event == kEdsObjectEventAll || handler.event == event;
     if (handler.function == nullptr || !wanted) return;
     // A file deleted before its event arrived still gets its event; reading the item then fails.
+    // Whether a real body still sends it is not known.
     if (fileId != 0) item = state_.objects.add(DirectoryItemObject{camera, fileId});
   }
   handler.function(event, item, handler.context);

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "edsdk/CameraBody.h"
 #include "edsdk/EdsApi.h"
-#include "edsdk/EdsSim.h"
-#include "edsdk/Faults.h"
-#include "edsdk/Objects.h"
-#include "edsdk/Timeline.h"
+#include "sim/edsdk/CameraBody.h"
+#include "sim/edsdk/EdsSim.h"
+#include "sim/edsdk/Faults.h"
+#include "sim/edsdk/Objects.h"
+#include "sim/edsdk/Timeline.h"
 
 namespace edsdk_sim {
 

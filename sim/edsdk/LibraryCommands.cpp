@@ -4,10 +4,10 @@
 #include <random>
 #include <utility>
 
-#include "edsdk/ImagePlan.h"
-#include "edsdk/Library.h"
-#include "edsdk/SensorNoise.h"
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/ImagePlan.h"
+#include "sim/edsdk/Library.h"
+#include "sim/edsdk/SensorNoise.h"
+#include "sim/edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {
@@ -125,8 +125,10 @@ EdsError Library::pressBodyShutter(int camera) {
 
 EdsError Library::takePicture(int camera) {
   CameraBody& target = body(camera);
+  // Whether a real body refuses a picture during a recording, and with which code, is not known.
   if (target.recording.on) return kEdsErrDeviceBusy;
   // Pictures go to the PC only: the camera refuses when the PC has not said it can take them.
+  // Whether a real body refuses such a picture or keeps it on its card is not known.
   const EdsUInt32 saveTo = target.properties.value(kEdsPropSaveTo);
   if ((saveTo & kEdsSaveToHost) == 0 || !target.capacity || target.capacity->freeClusters == 0) {
     return kEdsErrTakePictureRefused;
@@ -170,6 +172,8 @@ EdsError Library::takePicture(int camera) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (shot.generation != state_.generation) return;
+    // One event per file, the RAW first. In which order a real body announces the files of one
+    // shot is not known.
     for (std::size_t index = 0; index < files.size(); ++index) {
       const std::uint64_t id =
           body(shot.camera).card.add(shot.names[index], shot.plans[index].kind, shot.location, std::move(files[index]));

@@ -3,8 +3,8 @@
 // a fetch after it gets the newest frame. With no frame period every fetch gets the next frame.
 #include <cstring>
 
-#include "edsdk/Library.h"
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/Library.h"
+#include "sim/edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {
@@ -42,6 +42,8 @@ EdsError Library::downloadEvfImage(EdsCameraRef cameraRef, EdsEvfImageRef imageR
     if (image == nullptr) return kEdsErrInvalidHandle;
     CameraBody& target = body(camera);
     LiveViewState& liveView = target.liveView;
+    // Without the PC output, and for the first frames after it is switched on, no frame is
+    // ready. Whether a real body answers so, and for how many frames, is not known.
     if (!liveView.on) return kEdsErrNotReady;
     if (liveView.notReadyLeft > 0) {
       --liveView.notReadyLeft;

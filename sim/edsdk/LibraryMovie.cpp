@@ -1,12 +1,12 @@
 // Movie recording: 0x510 = 4 starts, 0 stops; starting needs saving to the card and the movie
-// output on, as a real body does. At the stop the camera renders the recording's
-// frames (scene time taken from the frame counter), writes a Motion-JPEG QuickTime file to the
-// card and announces it with an object event.
+// output on (whether a real body refuses without them is not known). At the stop the camera
+// renders the recording's frames (scene time taken from the frame counter), writes a
+// Motion-JPEG QuickTime file to the card and announces it with an object event.
 #include <algorithm>
 #include <cstdio>
 
-#include "edsdk/Library.h"
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/Library.h"
+#include "sim/edsdk/SettingsText.h"
 
 namespace edsdk_sim {
 namespace {
@@ -39,6 +39,7 @@ EdsError Library::startRecording(int camera) {
 
 EdsError Library::stopRecording(int camera) {
   CameraBody& target = body(camera);
+  // Whether a real body refuses a stop when nothing records is not known.
   if (!target.recording.on) return target.recordsAnywhere ? kEdsOk : kEdsErrDeviceBusy;
   target.recording.on = false;
   const std::uint64_t stoppedAt = timeline_.nowMicros();
@@ -79,6 +80,8 @@ EdsError Library::stopRecording(int camera) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (generation != state_.generation) return;
     const std::uint64_t id = body(camera).card.add(name, FileKind::Movie, FileLocation::Card, std::move(movie));
+    // A movie on the card is announced as a new item, not as a transfer request. Which event a
+    // real body sends for it is not known.
     postObjectEvent(state_, camera, kEdsObjectEventDirItemCreated, id);
   });
   return kEdsOk;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {
@@ -50,6 +50,7 @@ EdsError Library::getPropertyData(EdsBaseRef ref, EdsPropertyID id, EdsUInt32 si
   int camera = 0;
   if (const EdsError error = cameraOf(ref, true, camera)) return error;
   if (described == nullptr) return kEdsErrPropertyUnavailable;
+  // Whether a real library also takes a buffer larger than the property is not known.
   if (size != described->size) return kEdsErrWrongPropertySize;
   if (id == kEdsPropFocusInfo) {
     fillFocusInfo(camera, *static_cast<EdsFocusInfo*>(data));
@@ -89,6 +90,7 @@ EdsError Library::writeProperty(int camera, const PropertyDefinition& described,
   CameraBody& target = body(camera);
   if (described.listed && !target.properties.listContains(described.id, value)) return kEdsErrInvalidParameter;
   if (described.accepts != nullptr && !described.accepts(value)) return kEdsErrInvalidParameter;
+  // Whether a real body refuses a quality change during a recording is not known.
   if (target.recording.on && described.id == kEdsPropImageQuality) return kEdsErrDeviceBusy;
   switch (described.id) {
     case kEdsPropEvfOutputDevice:

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "edsdk/Library.h"
+#include "sim/edsdk/Library.h"
 
 namespace edsdk_sim {
 namespace {
@@ -53,6 +53,7 @@ EdsError Library::deleteDirectoryItem(EdsDirectoryItemRef itemRef) {
   Card& card = body(item->camera).card;
   const CardFile* file = card.find(item->fileId);
   if (file == nullptr) return kEdsErrFileOpen;
+  // The camera's copy goes. Whether a real body deletes it at once is not known.
   state_.records.deletedItems.push_back(file->name);
   card.remove(item->fileId);
   return kEdsOk;
@@ -81,7 +82,9 @@ EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStrea
   }
 
   const auto report = [&progress](EdsUInt32 percent) {
-    EdsBool cancel = 0;  // the camera finishes a transfer once started
+    // The camera finishes a transfer once started; whether a real library heeds the flag is not
+    // known.
+    EdsBool cancel = 0;
     progress.callback(percent, progress.context, &cancel);
   };
   const bool periodic = progress.callback != nullptr && progress.option != kProgressNever &&
@@ -98,6 +101,7 @@ EdsError Library::download(EdsDirectoryItemRef itemRef, EdsUInt64 size, EdsStrea
     if (const EdsError error = stream->write(bytes->data() + done, length)) return error;
     done += length;
     if (bytesPerSecond != 0) timeline_.waitUntil(startedAt + done * 1'000'000 / bytesPerSecond);
+    // Each new percentage after a piece, then 100. How often a real library reports is not known.
     const auto percent = static_cast<EdsUInt32>(done * 100 / size);
     if (periodic && percent > reported && percent < 100) {
       reported = percent;

@@ -1,5 +1,5 @@
 // The reference table.
-#include "edsdk/Objects.h"
+#include "sim/edsdk/Objects.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "edsdk/EdsApi.h"
-#include "edsdk/Stream.h"
+#include "sim/edsdk/Stream.h"
 
 namespace edsdk_sim {
 

@@ -1,6 +1,6 @@
 // Property table of the simulated camera and its factory settings. Value codes are those of the
 // Canon property tables the program's text tables know.
-#include "edsdk/Properties.h"
+#include "sim/edsdk/Properties.h"
 
 #include <algorithm>
 #include <array>

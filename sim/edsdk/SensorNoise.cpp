@@ -1,5 +1,5 @@
 // Cheap, deterministic sensor noise.
-#include "edsdk/SensorNoise.h"
+#include "sim/edsdk/SensorNoise.h"
 
 #include <algorithm>
 #include <cmath>

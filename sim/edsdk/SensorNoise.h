@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // Settings overlay text.
-#include "edsdk/SettingsText.h"
+#include "sim/edsdk/SettingsText.h"
 
 #include <array>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "edsdk/Properties.h"
+#include "sim/edsdk/Properties.h"
 
 namespace edsdk_sim {
 

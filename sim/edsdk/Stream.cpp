@@ -1,5 +1,5 @@
 // Memory and file streams.
-#include "edsdk/Stream.h"
+#include "sim/edsdk/Stream.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +14,8 @@ constexpr DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC
 
 }  // namespace
 
-// At least one byte, so that an empty stream has an address as the library's streams do.
+// At least one byte, so that an empty stream has an address. Whether a real library's empty
+// stream has one is not known.
 MemoryStream::MemoryStream(std::uint64_t initialCapacity) { data_.reserve(std::max<std::uint64_t>(initialCapacity, 1)); }
 
 void MemoryStream::reserve(std::uint64_t bytes) {

@@ -1,5 +1,5 @@
 // Waiting on the cameras' clock.
-#include "edsdk/Timeline.h"
+#include "sim/edsdk/Timeline.h"
 
 #include <chrono>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace edsdk_sim {
 

@@ -1,5 +1,5 @@
 // The background thread of a camera.
-#include "edsdk/Worker.h"
+#include "sim/edsdk/Worker.h"
 
 namespace edsdk_sim {
 

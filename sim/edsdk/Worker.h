@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace edsdk_sim {
 

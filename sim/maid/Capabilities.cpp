@@ -1,5 +1,5 @@
 // The capability descriptions of the simulated camera, one row per capability and object kind.
-#include "maid/Capabilities.h"
+#include "sim/maid/Capabilities.h"
 
 #include <cstring>
 
@@ -78,7 +78,8 @@ MaidCapInfo describe(const CapabilityDefinition& described, const TableContext& 
   info.type = described.type;
   info.visibility = described.visibility;
   info.operations = described.operations;
-  // Live view cannot be switched off under a running recording.
+  // Live view cannot be switched off under a running recording. Whether real modules take the
+  // set operation away for it or refuse the setting is not known.
   if (described.id == capLiveView && context.recording) info.operations &= ~opSet;
   if (auto type = overrides.reportedType.find(described.id); type != overrides.reportedType.end()) info.type = type->second;
   if (auto dropped = overrides.droppedOperations.find(described.id); dropped != overrides.droppedOperations.end()) {

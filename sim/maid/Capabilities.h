@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "maid/Faults.h"
 #include "maid/Maid.h"
+#include "sim/maid/Faults.h"
 
 namespace maid_sim {
 

@@ -1,7 +1,7 @@
 // Releasing the shutter, acquiring an item's data, and removing an item from the camera.
-#include "maid/Delivery.h"
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Delivery.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {

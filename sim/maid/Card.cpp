@@ -1,5 +1,5 @@
 // The camera's item memory.
-#include "maid/Card.h"
+#include "sim/maid/Card.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace maid_sim {
 
@@ -28,7 +28,9 @@ struct Item {
 
 class Card {
  public:
-  // Items get ids counting up from here, never reused within a run unless a test asks.
+  // Items get ids counting up from here, never reused within a run unless a test asks. Where
+  // real modules start their ids, and whether they give a removed item's id to a new one, is
+  // not known.
   static constexpr std::uint32_t kFirstItemId = 0x1001;
   // A new item gets the lowest id no item on the camera has.
   void setIdReuse(bool reuse) { reuseIds_ = reuse; }

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "maid/MaidSim.h"
-#include "maid/Module.h"
+#include "sim/maid/MaidSim.h"
+#include "sim/maid/Module.h"
 
 using maid_sim::Module;
 

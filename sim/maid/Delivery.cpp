@@ -1,10 +1,10 @@
 // Piecewise delivery of an acquired data object.
-#include "maid/Delivery.h"
+#include "sim/maid/Delivery.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 
 namespace maid_sim {
 namespace {
@@ -82,7 +82,9 @@ void DeliveryWork::planPieces(bool swapNeighbours) {
       pieces_.push_back({s, offset, length});
       offset += length;
     } while (offset < size);
-    // The first piece stays first: a piece that says where it belongs also says it at offset 0.
+    // The first piece stays first: a piece that says where it belongs also says it at offset 0,
+    // which reads like a piece that says nothing. Whether a real module that places its pieces
+    // ever sends the first one later is not known.
     if (swapNeighbours) {
       for (std::size_t i = first + 1; i + 1 < pieces_.size(); i += 2) std::swap(pieces_[i], pieces_[i + 1]);
     }
@@ -135,6 +137,8 @@ Work::Step DeliveryWork::step(Module& module) {
     // The callback may have closed the object.
     object = module.tree.find(record_);
     if (object == nullptr) return {true, resultObjectClosed, std::nullopt};
+    // Progress counts bytes over every segment of the acquire. What real modules report (bytes or
+    // another unit, per file or per acquire) is not known.
     if (object->progress.proc != nullptr) {
       reinterpret_cast<MaidProgressProc>(object->progress.proc)(commandStart, capAcquire, object->progress.refCon,
                                                                 clamp32(delivered_), clamp32(total_));

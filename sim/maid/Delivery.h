@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "maid/Module.h"
+#include "sim/maid/Module.h"
 
 namespace maid_sim {
 

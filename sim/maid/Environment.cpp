@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "maid/Settings.h"
+#include "sim/maid/Settings.h"
 
 namespace maid_sim {
 namespace {

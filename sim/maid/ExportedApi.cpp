@@ -1,6 +1,6 @@
 // The one function a MAID module exports.
-#include "maid/MaidSim.h"
-#include "maid/Module.h"
+#include "sim/maid/MaidSim.h"
+#include "sim/maid/Module.h"
 
 extern "C" MAIDSIM_EXPORT std::int32_t MAIDAPI MAIDEntryPoint(MaidObject* object, std::uint32_t command, std::uint32_t param,
                                                       std::uint32_t dataType, MaidParam data,

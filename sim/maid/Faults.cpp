@@ -1,5 +1,5 @@
 // Matching calls against the injected failures and the completion rules.
-#include "maid/Faults.h"
+#include "sim/maid/Faults.h"
 
 namespace maid_sim {
 namespace {

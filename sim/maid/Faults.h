@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 
 namespace maid_sim {
 

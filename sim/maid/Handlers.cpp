@@ -1,5 +1,5 @@
 // Finding a capability's handlers among the tables of each concern.
-#include "maid/Handlers.h"
+#include "sim/maid/Handlers.h"
 
 namespace maid_sim {
 

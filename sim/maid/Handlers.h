@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "maid/Module.h"
+#include "sim/maid/Module.h"
 
 namespace maid_sim {
 

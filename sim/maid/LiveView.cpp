@@ -10,7 +10,7 @@
 //   48 u8 focus state (0 out of focus, 1 focusing, 2 in focus)
 //   49 u8 AF mode value   50 u8 AF area value   52 u32 frame number
 // The focus area's size in frame pixels is therefore area × numerator ÷ denominator.
-#include "maid/LiveView.h"
+#include "sim/maid/LiveView.h"
 
 #include <algorithm>
 #include <cmath>

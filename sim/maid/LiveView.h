@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "body/SimBody.h"
-#include "maid/MaidSim.h"
+#include "sim/body/SimBody.h"
+#include "sim/maid/MaidSim.h"
 
 namespace maid_sim {
 

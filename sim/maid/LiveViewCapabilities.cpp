@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {
 
+// What header cameras of other types put before the JPEG frame, and how long it is, is not
+// known; 128 bytes holds every field the program reads.
 constexpr std::uint32_t kHeaderSizeType69 = 384;
 constexpr std::uint32_t kHeaderSizeOtherTypes = 128;
 constexpr std::uint32_t kArrayOfBytes = 1;
@@ -31,6 +33,8 @@ Outcome setLiveView(Module& module, OpenObject&, const Call& call) {
       m.liveView.stop();
       m.pendingLiveViewImage.clear();
     }
+    // The live-view capabilities come and go with live view. Whether real modules list them
+    // only while it runs, and say so with this event, is not known.
     m.sourceTableChanged(eventCapChange);
     return resultNoError;
   });

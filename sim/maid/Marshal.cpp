@@ -1,5 +1,5 @@
 // Checked copies between the module and the caller's records.
-#include "maid/Marshal.h"
+#include "sim/maid/Marshal.h"
 
 #include <cstring>
 
@@ -56,11 +56,10 @@ Outcome putInteger(const Call& call, std::int32_t value) {
 }
 
 Outcome putText(const Call& call, const std::string& text) {
-  constexpr std::size_t kTextRoom = 256;
   if (call.dataType != typeTextRef) return fail(resultUnexpectedDataType);
   if (call.data == 0) return fail(resultUnexpectedError);
   char* out = call.pointer<char>();
-  return later([out, kept = text.substr(0, kTextRoom - 1)](Module&, OpenObject&) -> std::int32_t {
+  return later([out, kept = text.substr(0, maidTextSize - 1)](Module&, OpenObject&) -> std::int32_t {
     std::memcpy(out, kept.data(), kept.size());
     out[kept.size()] = '\0';
     return resultNoError;

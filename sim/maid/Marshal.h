@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "maid/Module.h"
+#include "sim/maid/Module.h"
 
 namespace maid_sim {
 
@@ -27,7 +27,7 @@ constexpr std::uint32_t kArrayOfPackedTexts = 8;
 
 Outcome putUnsigned(const Call& call, std::uint32_t value);  // typeUnsignedRef
 Outcome putInteger(const Call& call, std::int32_t value);    // typeIntegerRef
-Outcome putText(const Call& call, const std::string& text);  // typeTextRef, 256 characters with the NUL
+Outcome putText(const Call& call, const std::string& text);  // typeTextRef, maidTextSize characters with the NUL
 Outcome putEnum(const Call& call, const EnumShape& shape);   // typeEnumRef: everything but the elements
 // typeEnumRef: the elements into the caller's buffer, which must hold all of `bytes` by the
 // record's own elements and elementSize (checked in the call and again at completion).

@@ -1,6 +1,6 @@
 // The command dispatcher of the simulated module: object records, capability tables,
 // completion of commands, and the queue of events and user requests served by polls.
-#include "maid/Module.h"
+#include "sim/maid/Module.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {
@@ -164,7 +164,8 @@ CompletionRule Module::completionFor(const Call& call) const {
 }
 
 std::int32_t Module::finish(const Call& call, Outcome outcome) {
-  // A command that fails completes at once, so that nobody waits for it.
+  // A command that fails completes at once, so that nobody waits for it. Whether real modules
+  // call the completion of a command they refuse in its call is not known.
   if (outcome.result < 0) {
     complete(call, outcome.result);
     return outcome.result;
@@ -178,6 +179,8 @@ std::int32_t Module::finish(const Call& call, Outcome outcome) {
   job.rule = rule;
   job.result = outcome.result;
   job.workDone = job.work == nullptr;
+  // A start answers 1 (still running) in its call, every other command 0 though it completes
+  // later. Which of the two real modules answer, and for which commands, is not known.
   if (rule.mode != maidsimCompleteInCall) return call.command == commandStart ? resultPending : outcome.result;
 
   if (!job.workDone) runWork(id, WorkSteps::toEnd);
@@ -200,6 +203,8 @@ void Module::completeJob(std::uint64_t jobId) {
     if (object == nullptr) return;
     result = job.effect(*this, *object);
   }
+  // Events the command raised come before its completion. Whether real modules announce a
+  // capture's items before or after the capture completes is not known.
   deliverEvents(EventsDue::immediate);
   complete(job.call, result);
 }
@@ -212,6 +217,8 @@ void Module::startBackgroundWork(MaidObject* owner, std::unique_ptr<Work> work) 
 
 // --- Polling ----------------------------------------------------------------------------------
 
+// A poll serves the whole module, whichever object it is sent to. Whether a real module's poll
+// on one object also runs the callbacks and completions of the others is not known.
 std::int32_t Module::poll() {
   deliverUserRequests();
   deliverEvents(EventsDue::withPolled);
@@ -309,7 +316,8 @@ void Module::deliverEvents(EventsDue which) {
     if (event.event == eventAddChild && !event.asQueued) {
       const auto children = childrenOf(*target);
       const auto child = static_cast<std::uint32_t>(event.data);
-      // A child already opened, or gone again, is not announced.
+      // A child already opened, or gone again, is not announced. Whether real modules announce it
+      // all the same is not known.
       if (tree.findChild(target->record, child) != nullptr ||
           std::find(children.begin(), children.end(), child) == children.end()) {
         continue;
@@ -387,6 +395,8 @@ std::int32_t Module::open(const Call& call) {
 std::int32_t Module::close(const Call& call, OpenObject& object) {
   const bool source = object.type == objectSource || object.type == objectModule;
   tree.close(call.object);
+  // Its pending commands go without their completions. Whether real modules complete them (with
+  // an error) when their object is closed is not known.
   // Nothing queued for a closed record may reach a record allocated later at the same address.
   std::erase_if(events_, [this](const PendingEvent& event) { return tree.find(event.target) == nullptr; });
   dropJobsOfClosedObjects();
@@ -408,11 +418,15 @@ Outcome Module::listChildren() {
   });
 }
 
+// Only a picture kept in the camera's memory leaves it once delivered. What real modules do with
+// a picture saved to both the card and the memory is not known.
 bool Module::removesDelivered() const {
   if (faults.removeObject) return *faults.removeObject;
   return settings.saveMedia == maidsimSaveToMemory;
 }
 
+// The item's open data objects are told first, then the source. Whether real modules announce
+// the removal of data objects at all, and in which order, is not known.
 bool Module::removeItem(std::uint32_t id) {
   if (!items.remove(id)) return false;
   if (const OpenObject* item = tree.find(objectItem, id)) {

@@ -13,17 +13,17 @@
 #include <optional>
 #include <string>
 
-#include "body/SimBody.h"
-#include "maid/Capabilities.h"
-#include "maid/Card.h"
-#include "maid/Faults.h"
-#include "maid/LiveView.h"
 #include "maid/Maid.h"
-#include "maid/Movie.h"
-#include "maid/ObjectTree.h"
-#include "maid/Pictures.h"
-#include "maid/Records.h"
-#include "maid/Settings.h"
+#include "sim/body/SimBody.h"
+#include "sim/maid/Capabilities.h"
+#include "sim/maid/Card.h"
+#include "sim/maid/Faults.h"
+#include "sim/maid/LiveView.h"
+#include "sim/maid/Movie.h"
+#include "sim/maid/ObjectTree.h"
+#include "sim/maid/Pictures.h"
+#include "sim/maid/Records.h"
+#include "sim/maid/Settings.h"
 
 namespace maid_sim {
 

@@ -1,5 +1,5 @@
 // Rendering and muxing a recorded movie.
-#include "maid/Movie.h"
+#include "sim/maid/Movie.h"
 
 #include <algorithm>
 

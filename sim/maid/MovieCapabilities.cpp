@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {
@@ -31,6 +31,8 @@ void finishRecording(Module& module, const OpenObject& source) {
   item.scene = {module.settings.name, module.settingsLine(), 0, module.liveView.sceneSeconds(), true};
   const auto added = module.items.add(std::move(item));
   module.records.lastMovie = added->file;
+  // Which of these events real modules send at the end of a recording, and in which order, is
+  // not known.
   module.raise(source.record, eventAddChild, added->id);
   module.raise(source.record, eventAddChildInCard, added->id);
   module.raise(source.record, eventMovieRecordComplete, 0);
@@ -93,7 +95,8 @@ Outcome getMovieDataArray(Module& module, OpenObject& object, const Call& call) 
     });
   }
   if (video->kind != kVideoPiece) return fail(resultValueOutOfBounds);
-  // A read that skips ahead or goes back is refused.
+  // A read that skips ahead or goes back is refused, and so is a buffer smaller than the piece.
+  // Whether real modules refuse such reads or serve them is not known.
   if (video->offset != item.movieOffset || video->offset > item.file->size()) return fail(resultValueOutOfBounds);
   if (video->data == nullptr) return fail(resultUnexpectedError);
   if (video->dataSize < nextPieceLength(module, item, video->offset)) return fail(resultBufferTooSmall);
@@ -113,6 +116,7 @@ Outcome getMovieDataArray(Module& module, OpenObject& object, const Call& call) 
     video->readSize = static_cast<std::uint32_t>(length);
     movie.movieOffset += static_cast<std::uint32_t>(length);
     ++movie.moviePiecesRead;
+    // Whether real modules report progress for movie pieces at all is not known.
     if (data.progress.proc != nullptr) {
       reinterpret_cast<MaidProgressProc>(data.progress.proc)(commandGetArray, capMovieData, data.progress.refCon,
                                                              movie.movieOffset,

@@ -1,9 +1,9 @@
 // Bookkeeping of open object records.
-#include "maid/ObjectTree.h"
+#include "sim/maid/ObjectTree.h"
 
 #include <algorithm>
 
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 
 namespace maid_sim {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "maid/Card.h"
 #include "maid/Maid.h"
+#include "sim/maid/Card.h"
 
 namespace maid_sim {
 

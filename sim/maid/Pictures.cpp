@@ -1,5 +1,5 @@
 // Encoding the rendered scene into the files of a shot.
-#include "maid/Pictures.h"
+#include "sim/maid/Pictures.h"
 
 #include <cstdio>
 
@@ -37,6 +37,8 @@ std::vector<PictureFile> PictureMaker::shoot(const simbody::SceneState& scene, P
   const bool jpeg = compression.find("JPEG") != std::string::npos || !raw;
   const simbody::RgbImage image = render(scene, size);
   std::vector<PictureFile> files;
+  // RAW + JPEG makes two files, the NEF first. Whether a real camera lists them as two items,
+  // and in which order, is not known.
   if (raw) files.push_back({4, ".NEF", simbody::makeRawFile(image, scene.model)});
   if (jpeg) {
     PictureFile file{1, ".JPG", {}};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace maid_sim {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 
 namespace maid_sim {
 

@@ -1,5 +1,5 @@
 // Default value lists and settings of the simulated camera.
-#include "maid/Settings.h"
+#include "sim/maid/Settings.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // setting asks for, one item per file on the camera.
 #include <cstdio>
 
-#include "maid/Module.h"
+#include "sim/maid/Module.h"
 
 namespace maid_sim {
 

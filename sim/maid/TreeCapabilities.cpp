@@ -1,8 +1,8 @@
 // Capabilities of the object tree itself: callbacks, children, names, data kinds, module mode.
 #include <vector>
 
-#include "maid/Handlers.h"
-#include "maid/Marshal.h"
+#include "sim/maid/Handlers.h"
+#include "sim/maid/Marshal.h"
 
 namespace maid_sim {
 namespace {
@@ -30,7 +30,8 @@ Outcome setCallback(Module&, OpenObject& object, const Call& call) {
     MaidCallback* slot = callbackSlot(target, capability);
     const bool first = slot->proc == nullptr;
     *slot = callback;
-    // A camera already attached is announced once the module can tell someone.
+    // A camera already attached is announced once the module can tell someone. Whether real
+    // modules announce a camera that was attached before the session is not known.
     if (first && callback.proc != nullptr && capability == capEventCallback && target.type == objectModule &&
         module.settings.present && module.settings.announceSource) {
       module.queueForPoll(target.record, eventAddChild, module.settings.sourceId, Module::Filter::unlessChildOpen);

@@ -1,5 +1,5 @@
 // The core's session, generic operations and records.
-#include "ptp/Core.h"
+#include "sim/ptp/Core.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ptp/Wire.h"
+#include "sim/ptp/Wire.h"
 
 namespace ptpsim {
 namespace {

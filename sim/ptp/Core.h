@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "body/SimBody.h"
-#include "ptp/Faults.h"
-#include "ptp/Objects.h"
-#include "ptp/Operation.h"
-#include "ptp/Personality.h"
-#include "ptp/Properties.h"
+#include "sim/body/SimBody.h"
+#include "sim/ptp/Faults.h"
+#include "sim/ptp/Objects.h"
+#include "sim/ptp/Operation.h"
+#include "sim/ptp/Personality.h"
+#include "sim/ptp/Properties.h"
 
 namespace ptpsim {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "ptp/Codes.h"
+#include "sim/ptp/Codes.h"
 
 namespace ptpsim {
 

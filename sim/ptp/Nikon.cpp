@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
-#include "ptp/NikonPersonality.h"
-#include "ptp/Personalities.h"
-#include "ptp/Wire.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
+#include "sim/ptp/NikonPersonality.h"
+#include "sim/ptp/Personalities.h"
+#include "sim/ptp/Wire.h"
 
 namespace ptpsim {
 

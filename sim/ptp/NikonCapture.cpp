@@ -2,9 +2,9 @@
 // that announce them, and the memory picture's life until it is fetched.
 #include <cstdio>
 
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
-#include "ptp/NikonPersonality.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
+#include "sim/ptp/NikonPersonality.h"
 
 namespace ptpsim {
 namespace {

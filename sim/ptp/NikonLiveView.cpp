@@ -1,7 +1,7 @@
 // The Nikon DSLR's live view, autofocus and movie recording.
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
-#include "ptp/NikonPersonality.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
+#include "sim/ptp/NikonPersonality.h"
 
 namespace ptpsim {
 namespace {

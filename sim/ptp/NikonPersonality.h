@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "ptp/Core.h"
-#include "ptp/Personality.h"
+#include "sim/ptp/Core.h"
+#include "sim/ptp/Personality.h"
 
 namespace ptpsim {
 

@@ -1,10 +1,10 @@
 // Storages and objects.
-#include "ptp/Objects.h"
+#include "sim/ptp/Objects.h"
 
 #include <algorithm>
 
-#include "ptp/Codes.h"
-#include "ptp/Wire.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Wire.h"
 
 namespace ptpsim {
 

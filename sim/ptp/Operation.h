@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "ptp/Codes.h"
-#include "ptp/Objects.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Objects.h"
 
 namespace ptpsim {
 

@@ -1,9 +1,9 @@
 // PTP/IP packet framing and the payloads of the packets a body receives.
-#include "ptp/Packet.h"
+#include "sim/ptp/Packet.h"
 
 #include <cstring>
 
-#include "ptp/Wire.h"
+#include "sim/ptp/Wire.h"
 
 namespace ptpsim {
 

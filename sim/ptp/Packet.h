@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ptp/Codes.h"
+#include "sim/ptp/Codes.h"
 
 namespace ptpsim {
 

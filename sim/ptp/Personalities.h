@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ptp/Personality.h"
+#include "sim/ptp/Personality.h"
 
 namespace ptpsim {
 

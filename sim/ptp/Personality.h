@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ptp/Operation.h"
+#include "sim/ptp/Operation.h"
 
 namespace ptpsim {
 

@@ -1,10 +1,10 @@
 // Device property descriptions and values.
-#include "ptp/Properties.h"
+#include "sim/ptp/Properties.h"
 
 #include <algorithm>
 
-#include "ptp/Codes.h"
-#include "ptp/Wire.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Wire.h"
 
 namespace ptpsim {
 namespace {

@@ -1,11 +1,11 @@
 // The body's construction and its test controls.
-#include "ptp/PtpBody.h"
+#include "sim/ptp/PtpBody.h"
 
 #include <algorithm>
 
-#include "ptp/Codes.h"
-#include "ptp/Personalities.h"
-#include "ptp/Server.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Personalities.h"
+#include "sim/ptp/Server.h"
 
 namespace ptpsim {
 

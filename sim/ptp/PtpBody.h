@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "body/SimBody.h"
-#include "ptp/Core.h"
-#include "ptp/Faults.h"
-#include "ptp/Properties.h"
+#include "sim/body/SimBody.h"
+#include "sim/ptp/Core.h"
+#include "sim/ptp/Faults.h"
+#include "sim/ptp/Properties.h"
 
 namespace ptpsim {
 

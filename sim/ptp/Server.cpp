@@ -1,5 +1,5 @@
 // PTP/IP transport over POSIX sockets.
-#include "ptp/Server.h"
+#include "sim/ptp/Server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ptp/Core.h"
-#include "ptp/Packet.h"
+#include "sim/ptp/Core.h"
+#include "sim/ptp/Packet.h"
 
 namespace ptpsim {
 

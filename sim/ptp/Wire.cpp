@@ -1,9 +1,9 @@
 // PTP data set encoding.
-#include "ptp/Wire.h"
+#include "sim/ptp/Wire.h"
 
 #include <algorithm>
 
-#include "ptp/Codes.h"
+#include "sim/ptp/Codes.h"
 
 namespace ptpsim {
 

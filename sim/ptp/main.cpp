@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "ptp/PtpBody.h"
+#include "sim/ptp/PtpBody.h"
 
 namespace {
 

@@ -58,6 +58,10 @@ bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child) {
   return callEntryPoint(parent, commandOpen, childId, typeObjectRef, asParam(child), nullptr, nullptr) == resultNoError;
 }
 
+bool closeObject(MaidObject* object) {
+  return callEntryPoint(object, commandClose, 0, typeNone, 0, nullptr, nullptr) == resultNoError;
+}
+
 namespace {
 
 std::int32_t poll(MaidObject* object) { return callEntryPoint(object, commandPollAsync, 0, typeNone, 0, nullptr, nullptr); }

@@ -11,7 +11,7 @@
 
 struct DeliveryRecord;
 
-// Allocated per asynchronous command and released by onCommandComplete.
+// One per asynchronous command, made by CommandCompletion; onCommandComplete releases it.
 struct CompletionRecord {
   std::int32_t* counter;       // the waiting caller's counter; none once the caller gave up waiting
   std::int32_t result;         // written by the callback
@@ -74,6 +74,7 @@ enum class WaitEnd { completed, pollFailed, objectGone, timedOut };
 constexpr std::int32_t resultWaitAbandoned = resultUnexpectedError;
 
 bool openObject(MaidObject* parent, std::uint32_t childId, MaidObject* child);
+bool closeObject(MaidObject* object);
 bool pollAsync(MaidObject* object);
 // Polls until *counter reaches target. `progress`, when given, is a count that grows while the
 // command makes headway (bytes delivered); each change restarts the limit.
@@ -97,6 +98,7 @@ bool listChildren(MaidObject* object);
 bool startCapability(MaidObject* object, std::uint32_t capability, MaidCompletionProc completion,
                      CompletionRecord* record, std::int32_t* result = nullptr);
 
-// Forgets the waiting caller, releases the record and the kept entry it may have.
+// Tells the caller the result, if it still waits, and releases the record and the kept entry it
+// may have.
 void MAIDAPI onCommandComplete(MaidObject* object, std::uint32_t command, std::uint32_t param, std::uint32_t dataType,
                        MaidParam data, MaidRef reference, std::int32_t result);

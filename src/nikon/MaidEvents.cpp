@@ -1,6 +1,6 @@
 // Event callbacks of the four object types, the module's user request and the console control
-// handler. Their visible work is keeping the object tree and capability tables in step with
-// the camera; everything else is text on standard output.
+// handler. Their visible work is keeping the object tree, the capability tables and the record
+// of the camera's items in step with the camera; everything else is text on standard output.
 #include "nikon/MaidEvents.h"
 
 #include <unistd.h>

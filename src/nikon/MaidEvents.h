@@ -1,5 +1,5 @@
-// The callbacks installCallbacks gives every opened MAID object: events by object type, the
-// module's user request, and the console control handler of the movie transfer.
+// The callbacks installCallbacks gives every opened MAID object (events by object type, and the
+// module's user request), and the console control handler of the movie transfer.
 #pragma once
 
 #include <cstdint>

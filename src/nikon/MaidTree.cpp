@@ -7,7 +7,6 @@
 
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidEvents.h"
-#include "nikon/ModuleFile.h"
 #include "nikon/ModuleLoan.h"
 #include "nikon/NikonState.h"
 #include "shared/DiagnosticText.h"
@@ -46,10 +45,6 @@ void keepLateChildren(RefObj* record) {
 
 // Set while a child-removed event closes records.
 bool closingFromEvent = false;
-
-bool closeObject(MaidObject* object) {
-  return maidEntryPoint != nullptr && maidEntryPoint(object, commandClose, 0, typeNone, 0, nullptr, nullptr) == resultNoError;
-}
 
 // Closes one object of the tree and releases its record; its children must be gone already.
 bool closeAndRelease(RefObj* record) {
@@ -186,6 +181,18 @@ bool openChild(RefObj* parent, std::uint32_t id) {
   child->caps = caps;
   installCallbacks(child);
   return true;
+}
+
+bool openChildIfClosed(RefObj* parent, std::uint32_t id, NoteTo to, const char* openedNote, const char* failedNote) {
+  if (findChild(parent, id) != nullptr) return true;
+  const bool opened = openChild(parent, id);
+  const char* note = opened ? openedNote : failedNote;
+  if (to == NoteTo::console) {
+    std::printf("%s", note);
+  } else {
+    OutputDebugStringA(note);
+  }
+  return opened;
 }
 
 bool closeChild(RefObj* parent, std::uint32_t id) {

@@ -27,6 +27,11 @@ bool capabilityAllows(const RefObj* record, std::uint32_t capability, std::uint3
 bool firstSourceId(RefObj* module, std::uint32_t* id);
 RefObj* findChild(const RefObj* record, std::uint32_t id);
 bool openChild(RefObj* parent, std::uint32_t id);
+// Where a caller's notes on opening a child go.
+enum class NoteTo { console, debugOutput };
+// Opens the child unless it is open already, noting that it was opened or could not be; false
+// when it could not.
+bool openChildIfClosed(RefObj* parent, std::uint32_t id, NoteTo to, const char* openedNote, const char* failedNote);
 bool closeChild(RefObj* parent, std::uint32_t id);
 // closeChild for a child-removed event: the calls the event interrupted may still hold the
 // records, so they are released only when the module is gone.

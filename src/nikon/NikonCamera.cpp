@@ -96,12 +96,9 @@ void NikonCamera::openFirstSource() {
   nikonPresent = 1;
 
   // The module's add-child event may have opened the source during the waits above.
+  openChildIfClosed(moduleRecord, sourceId, NoteTo::debugOutput, "Source object is opened.\n",
+                    "Source object can't be opened.\n");
   sourceRecord = findChild(moduleRecord, sourceId);
-  if (sourceRecord == nullptr) {
-    OutputDebugStringA(openChild(moduleRecord, sourceId) ? "Source object is opened.\n"
-                                                         : "Source object can't be opened.\n");
-    sourceRecord = findChild(moduleRecord, sourceId);
-  }
   // A camera whose source cannot be opened cannot be used.
   if (sourceRecord == nullptr) {
     nikonPresent = 0;
@@ -111,7 +108,7 @@ void NikonCamera::openFirstSource() {
   getCapability(sourceRecord->object, capCameraType, typeUnsignedRef, asParam(&cameratype));
   debugPrintf("cameratype is %ld\n", static_cast<long>(cameratype));
 
-  char name[256] = {};
+  char name[maidTextSize] = {};
   if (getCapability(sourceRecord->object, capName, typeTextRef, asParam(name))) {
     copyText(cameraNameText, name, sizeof name);
   } else {

@@ -57,16 +57,12 @@ bool acquireImage(RefObj* source, std::uint32_t itemId, Owner owner) {
   g_bFileRemoved = false;
   RefObj* item = findChild(source, itemId);
   if (item == nullptr) return false;
-  RefObj* image = findChild(item, imageDataObject);
-  if (image == nullptr) {
-    if (!openChild(item, imageDataObject)) {
-      std::printf("Image object can't be opened.");
-      return false;
-    }
-    std::printf("Image object is opened.");
-    image = findChild(item, imageDataObject);
-    if (image == nullptr) return false;
+  if (!openChildIfClosed(item, imageDataObject, NoteTo::console, "Image object is opened.",
+                         "Image object can't be opened.")) {
+    return false;
   }
+  RefObj* image = findChild(item, imageDataObject);
+  if (image == nullptr) return false;
   std::printf("UlItemID : %04lx\n", static_cast<unsigned long>(itemId));
   std::printf("ulDataType: %04lx\n", static_cast<unsigned long>(dataKindImage));
 
@@ -139,12 +135,9 @@ NikonCamera::Pass NikonCamera::downloadOne() {
   // A late picture that cannot be fetched stays on the camera; the shot goes on with its own.
   const Pass failed = owner == Owner::earlierShot ? Pass::late : Pass::failed;
 
-  if (findChild(sourceRecord, itemId) == nullptr) {
-    if (!openChild(sourceRecord, itemId)) {
-      OutputDebugStringA("Item object can't be opened.\n");
-      return failed;
-    }
-    OutputDebugStringA("Item object is opened.\n");
+  if (!openChildIfClosed(sourceRecord, itemId, NoteTo::debugOutput, "Item object is opened.\n",
+                         "Item object can't be opened.\n")) {
+    return failed;
   }
   RefObj* item = findChild(sourceRecord, itemId);
   std::uint32_t dataKinds = 0;

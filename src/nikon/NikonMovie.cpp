@@ -1,6 +1,5 @@
 // Movie recording: start and stop, then the transfer of the recorded movie from the camera
 // into MovieDataNNN.mov and, once the file is whole under that name, its removal from the camera.
-#include <cstdio>
 #include <string>
 
 #include "nikon/MaidCommands.h"
@@ -131,12 +130,9 @@ bool NikonCamera::transferMovie() {
   // Taken now: a movie the transfer cannot bring over stays on the camera, passed over by what
   // follows.
   items.takenAsOwn(itemId);
-  if (findChild(sourceRecord, itemId) == nullptr) {
-    if (!openChild(sourceRecord, itemId)) {
-      std::printf("Item object can't be opened.");
-      return false;
-    }
-    std::printf("Item object is opened.");
+  if (!openChildIfClosed(sourceRecord, itemId, NoteTo::console, "Item object is opened.",
+                         "Item object can't be opened.")) {
+    return false;
   }
   RefObj* item = findChild(sourceRecord, itemId);
   std::uint32_t dataKinds = 0;
@@ -151,12 +147,9 @@ bool NikonCamera::transferMovie() {
   }
 
   g_bFileRemoved = false;
-  if (findChild(item, movieDataObject) == nullptr) {
-    if (!openChild(item, movieDataObject)) {
-      OutputDebugStringA("Movie Object can't be opened.\n");
-      return false;
-    }
-    OutputDebugStringA("Movie Object is opened.\n");
+  if (!openChildIfClosed(item, movieDataObject, NoteTo::debugOutput, "Movie Object is opened.\n",
+                         "Movie Object can't be opened.\n")) {
+    return false;
   }
   RefObj* movie = findChild(item, movieDataObject);
   const bool saved = movie != nullptr && saveMovieData(movie, capMovieData) == 1;

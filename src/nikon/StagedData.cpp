@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "nikon/ModuleLoan.h"
 
@@ -28,6 +29,28 @@ Record readRecord(MaidParam data) {
   return record;
 }
 
+// The size of the buffer a record points to, and how much of it the module says it wrote.
+std::size_t bufferSize(const MaidEnum& record) {
+  return record.elementSize > 0 ? static_cast<std::size_t>(record.elements) * record.elementSize : 0;
+}
+std::size_t bufferSize(const MaidArray& record) { return static_cast<std::size_t>(record.elements) * record.elementSize; }
+std::size_t bufferSize(const MaidVideo& record) { return record.dataSize; }
+std::size_t bytesWritten(const MaidEnum& record) { return bufferSize(record); }
+std::size_t bytesWritten(const MaidArray& record) { return bufferSize(record); }
+std::size_t bytesWritten(const MaidVideo& record) { return record.readSize; }
+
+// Hands `use` the record at `data` when the data type is one that points to a buffer of the
+// caller's; false for any other type.
+template <typename Use>
+bool withBufferRecord(std::uint32_t dataType, MaidParam data, Use use) {
+  switch (dataType) {
+    case typeEnumRef: use(readRecord<MaidEnum>(data)); return true;
+    case typeArrayRef: use(readRecord<MaidArray>(data)); return true;
+    case typeVideoRef: use(readRecord<MaidVideo>(data)); return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 LentBuffer::LentBuffer(std::size_t size) : loan_(std::malloc(size), std::free) {}
@@ -39,34 +62,20 @@ StagedData::StagedData(std::uint32_t command, std::uint32_t param, std::uint32_t
   switch (dataType) {
     case typeUnsignedRef:
     case typeIntegerRef: recordSize_ = sizeof(std::uint32_t); break;
-    case typeTextRef: recordSize_ = 256; break;
+    // The call does not say how large a text buffer is: the interface fixes it.
+    case typeTextRef: recordSize_ = maidTextSize; break;
     case typeCallbackRef: recordSize_ = sizeof(MaidCallback); break;
     case typeCapTableRef: recordSize_ = static_cast<std::size_t>(param) * sizeof(MaidCapInfo); break;
-    case typeEnumRef: {
-      const auto record = readRecord<MaidEnum>(data);
-      recordSize_ = sizeof(MaidEnum);
-      pointerAt_ = offsetof(MaidEnum, data);
-      callerBuffer_ = record.data;
-      bufferSize_ = record.elementSize > 0 ? static_cast<std::size_t>(record.elements) * record.elementSize : 0;
-      break;
+    default: {
+      const bool pointsToBuffer = withBufferRecord(dataType, data, [this](const auto& record) {
+        using Record = std::decay_t<decltype(record)>;
+        recordSize_ = sizeof(Record);
+        pointerAt_ = offsetof(Record, data);
+        callerBuffer_ = record.data;
+        bufferSize_ = bufferSize(record);
+      });
+      if (!pointsToBuffer) return;  // a value, or nothing
     }
-    case typeArrayRef: {
-      const auto record = readRecord<MaidArray>(data);
-      recordSize_ = sizeof(MaidArray);
-      pointerAt_ = offsetof(MaidArray, data);
-      callerBuffer_ = record.data;
-      bufferSize_ = static_cast<std::size_t>(record.elements) * record.elementSize;
-      break;
-    }
-    case typeVideoRef: {
-      const auto record = readRecord<MaidVideo>(data);
-      recordSize_ = sizeof(MaidVideo);
-      pointerAt_ = offsetof(MaidVideo, data);
-      callerBuffer_ = record.data;
-      bufferSize_ = record.dataSize;
-      break;
-    }
-    default: return;  // a value, or nothing
   }
   hasBuffer_ = callerBuffer_ != nullptr && (lent == nullptr || callerBuffer_ != lent->data());
   if (!hasBuffer_) bufferSize_ = 0;
@@ -106,22 +115,8 @@ void StagedData::takeBack() {
 }
 
 std::size_t StagedData::bufferBytesWritten() const {
-  const MaidParam record = asParam(copy_);
   std::size_t written = 0;
-  switch (dataType_) {
-    case typeEnumRef: {
-      const auto described = readRecord<MaidEnum>(record);
-      written = described.elementSize > 0 ? static_cast<std::size_t>(described.elements) * described.elementSize : 0;
-      break;
-    }
-    case typeArrayRef: {
-      const auto described = readRecord<MaidArray>(record);
-      written = static_cast<std::size_t>(described.elements) * described.elementSize;
-      break;
-    }
-    case typeVideoRef: written = readRecord<MaidVideo>(record).readSize; break;
-    default: break;
-  }
+  withBufferRecord(dataType_, asParam(copy_), [&written](const auto& record) { written = bytesWritten(record); });
   return std::min(written, bufferSize_);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "edsdk/EdsSim.h"
 #include "maid/Maid.h"
+#include "sim/edsdk/EdsSim.h"
 
 enum class Brand { canon, nikon };
 

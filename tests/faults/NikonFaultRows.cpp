@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "faults/FaultRow.h"
-#include "maid/MaidSim.h"
 #include "nikon/MaidCommands.h"
 #include "shared/TransferState.h"
+#include "sim/maid/MaidSim.h"
 #include "support/Files.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "canon/CanonState.h"
-#include "edsdk/EdsSim.h"
 #include "faults/Watchdog.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 #include "ui/program/ProgramFixture.h"
 #include "ui/support/DialogRecorder.h"
 

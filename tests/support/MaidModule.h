@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 #include "win32/Win32.h"
 
 namespace testsupport {

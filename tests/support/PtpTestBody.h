@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ptp/PtpBody.h"
+#include "sim/ptp/PtpBody.h"
 #include "support/ScratchDirectory.h"
 
 namespace testsupport {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "edsdk/EdsSim.h"
-#include "maid/MaidSim.h"
+#include "sim/edsdk/EdsSim.h"
+#include "sim/maid/MaidSim.h"
 
 namespace testsupport {
 

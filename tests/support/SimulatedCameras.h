@@ -1,7 +1,7 @@
 // The simulated cameras a test lets the program find, with their made-up model names.
 #pragma once
 
-#include "edsdk/EdsSim.h"
+#include "sim/edsdk/EdsSim.h"
 
 namespace testsupport {
 

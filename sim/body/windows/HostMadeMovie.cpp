@@ -2,7 +2,7 @@
 // simulated bodies serve one Motion-JPEG QuickTime movie that the Linux build of the same body
 // made with libjpeg-turbo and libavformat (sample-movie), embedded here at build time. The
 // recorded frames are not used; the movie's length does not follow the recording's.
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 extern "C" const std::uint8_t hostMadeMovie[] __asm__("vdk_host_made_movie");
 extern "C" const std::uint8_t hostMadeMovieEnd[] __asm__("vdk_host_made_movie_end");

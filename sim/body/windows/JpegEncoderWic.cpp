@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

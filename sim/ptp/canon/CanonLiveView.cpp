@@ -2,10 +2,10 @@
 // autofocus run, and movies recorded onto the card.
 #include <algorithm>
 
-#include "ptp/Codes.h"
-#include "ptp/Wire.h"
-#include "ptp/canon/CanonCodes.h"
-#include "ptp/canon/CanonPersonality.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Wire.h"
+#include "sim/ptp/canon/CanonCodes.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 
 namespace ptpsim {
 namespace {

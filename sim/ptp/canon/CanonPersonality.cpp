@@ -1,12 +1,12 @@
 // The Canon EOS body's identity, properties, event list and session.
-#include "ptp/canon/CanonPersonality.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 
 #include <algorithm>
 
-#include "ptp/Codes.h"
-#include "ptp/Personalities.h"
-#include "ptp/Wire.h"
-#include "ptp/canon/CanonCodes.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Personalities.h"
+#include "sim/ptp/Wire.h"
+#include "sim/ptp/canon/CanonCodes.h"
 
 namespace ptpsim {
 

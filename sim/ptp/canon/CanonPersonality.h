@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ptp/Core.h"
-#include "ptp/Personality.h"
+#include "sim/ptp/Core.h"
+#include "sim/ptp/Personality.h"
 
 namespace ptpsim {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ptp/Codes.h"
-#include "ptp/Wire.h"
-#include "ptp/canon/CanonCodes.h"
-#include "ptp/canon/CanonPersonality.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Wire.h"
+#include "sim/ptp/canon/CanonCodes.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 
 namespace ptpsim {
 namespace {

@@ -3,6 +3,7 @@
 // Fields the interface describes as "32-bit value or pointer" are pointer-sized here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The entry point and the callbacks the module calls use the system's library calling convention
@@ -80,6 +81,10 @@ enum MaidDataType : std::uint32_t {
   typeCapTableRef = 18,
   typeVideoRef = 19,
 };
+
+// The buffer a typeTextRef refers to: 256 characters, the terminating NUL among them, whatever
+// the text.
+constexpr std::size_t maidTextSize = 256;
 
 // Types a capability entry reports.
 enum MaidCapabilityType : std::uint32_t {

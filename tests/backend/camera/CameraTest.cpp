@@ -9,10 +9,10 @@
 #include <string>
 
 #include "camera/Camera.h"
-#include "edsdk/EdsSim.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
 #include "support/ProgramRun.h"

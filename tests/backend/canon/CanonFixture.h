@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "canon/CanonCamera.h"
-#include "edsdk/EdsSim.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
 #include "support/SimRecords.h"

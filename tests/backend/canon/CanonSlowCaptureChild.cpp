@@ -1,8 +1,8 @@
 // A program that captures one large Canon picture to a file in its current directory, slowly, so
 // that a test can kill it in the middle of the download.
 #include "canon/CanonCamera.h"
-#include "edsdk/EdsSim.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 #include "win32/Win32.h"
 
 int main() {

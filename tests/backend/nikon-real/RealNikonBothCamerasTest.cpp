@@ -7,8 +7,8 @@
 
 #include "backend/nikon-real/RealNikonTestSupport.h"
 #include "camera/Camera.h"
-#include "edsdk/EdsSim.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/SimulatedCameras.h"
 
 namespace realnikontest {

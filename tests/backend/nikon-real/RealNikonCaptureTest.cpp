@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backend/nikon-real/RealNikonTestSupport.h"
-#include "body/SimBody.h"
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
+#include "sim/body/SimBody.h"
 
 namespace realnikontest {
 

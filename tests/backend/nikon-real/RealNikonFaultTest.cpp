@@ -9,9 +9,9 @@
 #include "backend/nikon-real/RealNikonTestSupport.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/NikonState.h"
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
 #include "shared/TransferState.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
 
 namespace realnikontest {
 namespace {

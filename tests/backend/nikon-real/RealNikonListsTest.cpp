@@ -7,8 +7,8 @@
 
 #include "backend/nikon-real/RealNikonTestSupport.h"
 #include "nikon/NikonState.h"
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
 
 namespace realnikontest {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "backend/nikon-real/RealNikonTestSupport.h"
 #include "nikon/NikonState.h"
-#include "ptp/NikonCodes.h"
 #include "shared/TransferState.h"
+#include "sim/ptp/NikonCodes.h"
 
 namespace realnikontest {
 

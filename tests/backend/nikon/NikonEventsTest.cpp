@@ -11,13 +11,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class EventsTest : public NikonTest {
+class EventsTest : public OpenedCameraTest {
  protected:
   void SetUp() override {
-    NikonTest::SetUp();
-    prepareModule();
-    openCamera();
-    ASSERT_EQ(camera->nikonPresent, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenedCameraTest::SetUp());
     // An item with its image data object stays open after this capture.
     sim.SetRemoveObject(0);
     captureStdout([this] { camera->captureToFile(); });

@@ -29,13 +29,10 @@ using ::testing::HasSubstr;
 
 constexpr std::uint32_t kMovieBytes = 3 * 1024 * 1024 + 123;
 
-class FileSafetyTest : public NikonTest {
+class FileSafetyTest : public OpenedCameraTest {
  protected:
   void SetUp() override {
-    NikonTest::SetUp();
-    prepareModule();
-    openCamera();
-    ASSERT_EQ(camera->nikonPresent, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenedCameraTest::SetUp());
     sim.SetDeliveryPieceSize(4096);
     sim.SetMovieSize(kMovieBytes);
     sim.SetMoviePieces(1024 * 1024, MAIDSIM_ANY);
@@ -49,7 +46,7 @@ class FileSafetyTest : public NikonTest {
     readOnly.reset();
     win32::setWriteLimit(win32::kNoWriteLimit);
     win32::setFileCallHook({});
-    NikonTest::TearDown();
+    OpenedCameraTest::TearDown();
   }
 
   std::string lastDelivered() const {

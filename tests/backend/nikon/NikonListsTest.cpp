@@ -9,13 +9,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class ListsTest : public NikonTest {
+class ListsTest : public OpenedCameraTest {
  protected:
   void SetUp() override {
-    NikonTest::SetUp();
-    prepareModule();
-    openCamera();
-    ASSERT_EQ(camera->nikonPresent, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenedCameraTest::SetUp());
     clearDebug();
   }
 

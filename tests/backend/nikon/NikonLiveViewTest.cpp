@@ -13,13 +13,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class LiveViewTest : public NikonTest {
+class LiveViewTest : public OpenedCameraTest {
  protected:
   void SetUp() override {
-    NikonTest::SetUp();
-    prepareModule();
-    openCamera();
-    ASSERT_EQ(camera->nikonPresent, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenedCameraTest::SetUp());
     camera->startLiveView();
     clearDebug();
   }

@@ -15,13 +15,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class MaidHelpersTest : public NikonTest {
+class MaidHelpersTest : public OpenedCameraTest {
  protected:
   void SetUp() override {
-    NikonTest::SetUp();
-    prepareModule();
-    openCamera();
-    ASSERT_EQ(camera->nikonPresent, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenedCameraTest::SetUp());
     clearSleeps();
   }
 

@@ -17,13 +17,10 @@ using ::testing::Not;
 constexpr std::uint32_t movieBytes = 12000000;
 constexpr std::uint32_t movieDataObject = 4;
 
-class MovieTest : public NikonTest {
+class MovieTest : public OpenedCameraTest {
  protected:
   void SetUp() override {
-    NikonTest::SetUp();
-    prepareModule();
-    openCamera();
-    ASSERT_EQ(camera->nikonPresent, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenedCameraTest::SetUp());
     sim.SetMovieSize(movieBytes);
     camera->startMovie();
     clearDebug();

@@ -14,6 +14,13 @@ void NikonTest::SetUp() {
   imagesPerShot = 1;
 }
 
+void OpenedCameraTest::SetUp() {
+  NikonTest::SetUp();
+  prepareModule();
+  openCamera();
+  ASSERT_EQ(camera->nikonPresent, 1);
+}
+
 void NikonTest::TearDown() {
   closeCamera();
   simulator.unload();

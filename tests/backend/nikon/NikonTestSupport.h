@@ -1,6 +1,7 @@
 // What the Nikon back-end tests share: a fresh current directory per test holding the module
 // stand-in as the program finds it, the stand-in's control functions, the program's run with its
-// recorded debug output and sleeps, and the back end's standard output.
+// recorded debug output and sleeps, the back end's standard output, and a camera opened before
+// each test for the tests that need one.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "maid/MaidSim.h"
 #include "nikon/NikonCamera.h"
+#include "sim/maid/MaidSim.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
 #include "support/ProgramRun.h"
@@ -62,6 +63,12 @@ class NikonTest : public ::testing::Test {
   MaidSimApi& sim = simulator.api;
   std::optional<StandaloneBackEnd<NikonCamera>> camera;
   std::string constructorStdout;
+};
+
+// Each test starts with the module installed and the camera opened and found.
+class OpenedCameraTest : public NikonTest {
+ protected:
+  void SetUp() override;
 };
 
 }  // namespace nikontest

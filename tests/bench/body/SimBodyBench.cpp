@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

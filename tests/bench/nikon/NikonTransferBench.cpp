@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "maid/MaidSim.h"
 #include "nikon/MaidCommands.h"
 #include "nikon/MaidTree.h"
 #include "nikon/NikonCamera.h"
 #include "nikon/NikonMovie.h"
 #include "nikon/RecordCommands.h"
 #include "shared/TransferState.h"
+#include "sim/maid/MaidSim.h"
 #include "support/MaidModule.h"
 #include "support/ScratchDirectory.h"
 #include "win32/Win32.h"

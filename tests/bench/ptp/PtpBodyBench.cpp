@@ -21,10 +21,10 @@
 
 #include "bench/support/PartTimes.h"
 #include "bench/support/RatioReport.h"
-#include "ptp/Core.h"
-#include "ptp/NikonPersonality.h"
-#include "sim/ptp/GphotoCamera.h"
+#include "sim/ptp/Core.h"
+#include "sim/ptp/NikonPersonality.h"
 #include "support/PtpTestBody.h"
+#include "tests/sim/ptp/GphotoCamera.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "canon/CanonState.h"
-#include "edsdk/EdsSim.h"
 #include "fuzz/canon/FreshCanonCamera.h"
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/Quiet.h"
 #include "fuzz/common/ReadAll.h"
 #include "fuzz/common/WorkDirectory.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 #include "win32/Win32.h"
 
 namespace {

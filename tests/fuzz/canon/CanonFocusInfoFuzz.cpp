@@ -4,12 +4,12 @@
 // Input: the record itself (image rectangle, number of points, 600 points of 32 bytes), as
 // much of it as the input holds; the rest is zero.
 #include "canon/CanonState.h"
-#include "edsdk/EdsSim.h"
 #include "fuzz/canon/FreshCanonCamera.h"
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/Quiet.h"
 #include "fuzz/common/WorkDirectory.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietBackEnd();

@@ -8,12 +8,12 @@
 #include <iterator>
 
 #include "canon/CanonState.h"
-#include "edsdk/EdsSim.h"
 #include "fuzz/canon/FreshCanonCamera.h"
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/Quiet.h"
 #include "fuzz/common/WorkDirectory.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "fuzz/canon/FreshCanonCamera.h"
 
-#include "edsdk/EdsSim.h"
 #include "shared/TransferState.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/ProgramState.h"
 #include "support/SimulatedCameras.h"
 #include "win32/Win32.h"

@@ -9,9 +9,9 @@
 
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/WorkDirectory.h"
-#include "ptp/Codes.h"
-#include "ptp/Packet.h"
-#include "ptp/Properties.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/Packet.h"
+#include "sim/ptp/Properties.h"
 
 namespace {
 

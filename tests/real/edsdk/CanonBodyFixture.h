@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "canon/CanonCamera.h"
-#include "ptp/canon/CanonCodes.h"
+#include "sim/ptp/canon/CanonCodes.h"
 #include "support/ProgramRun.h"
 #include "support/PtpTestBody.h"
 #include "support/ScratchDirectory.h"

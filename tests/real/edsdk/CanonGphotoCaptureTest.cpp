@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "ptp/canon/CanonPersonality.h"
+#include <gphoto2/gphoto2-result.h>
+#include <gphoto2/gphoto2-setting.h>
+
 #include "real/edsdk/CanonBodyFixture.h"
 #include "shared/TransferState.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 
 namespace {
 
@@ -76,6 +79,23 @@ TEST_F(CanonGphotoCaptureTest, ThePicturesComeOverTheCard) {
   CanonCamera& canon = open();
   canon.captureToFile();
   ASSERT_EQ(canon.captureSucceeded, 1);
+  EXPECT_EQ(bodyValue(prop::CaptureDestination), kToCard);
+}
+
+// libgphoto2 keeps the capture target as one setting of the whole process: the Nikon module in the
+// same program aims it at its body's memory, and an EOS body that libgphoto2 prepares again is aimed
+// from it. The Canon's next picture must still come over its card, under the camera's own name.
+TEST_F(CanonGphotoCaptureTest, AnotherLibraryAimingLibgphotoAtTheMemoryLeavesThePicturesOnTheCardPath) {
+  CanonCamera& canon = open();
+  canon.captureToFile();
+  ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
+  ASSERT_EQ(gp_setting_set(const_cast<char*>("ptp2"), const_cast<char*>("capturetarget"), const_cast<char*>("sdram")),
+            GP_OK);
+  setBodyValue(prop::CaptureDestination, kToPC);
+  canon.captureToFile();
+  ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
+  EXPECT_EQ(filesIn(workDir), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
+  EXPECT_EQ(readFile(workDir / "IMG_0002.JPG"), bodyMade("IMG_0002.JPG"));
   EXPECT_EQ(bodyValue(prop::CaptureDestination), kToCard);
 }
 

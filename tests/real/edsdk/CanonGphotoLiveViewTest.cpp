@@ -1,10 +1,10 @@
 // Live view frames with the focus frame, and the autofocus run.
 #include <string>
 
-#include "ptp/canon/CanonPersonality.h"
-#include "real/edsdk/CanonBodyFixture.h"
 #include "canon/CanonState.h"
+#include "real/edsdk/CanonBodyFixture.h"
 #include "shared/TransferState.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "body/BitmapFont.h"
+#include "sim/body/BitmapFont.h"
 
 namespace simbody {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

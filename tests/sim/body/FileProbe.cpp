@@ -1,4 +1,4 @@
-#include "sim/body/FileProbe.h"
+#include "tests/sim/body/FileProbe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "body/SimBody.h"
-#include "sim/body/FileProbe.h"
+#include "sim/body/SimBody.h"
+#include "tests/sim/body/FileProbe.h"
 
 namespace simbody {
 namespace {

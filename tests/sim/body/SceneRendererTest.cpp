@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "body/SimBody.h"
+#include "sim/body/SimBody.h"
 
 namespace simbody {
 namespace {

@@ -2,7 +2,7 @@
 // answered with an error code, never a crash or a write out of bounds.
 #include <array>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

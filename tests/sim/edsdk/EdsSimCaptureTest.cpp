@@ -2,8 +2,8 @@
 // what they claim.
 #include <thread>
 
-#include "body/SimBody.h"
-#include "sim/edsdk/EdsTestSupport.h"
+#include "sim/body/SimBody.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

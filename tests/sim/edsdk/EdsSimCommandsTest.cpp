@@ -1,6 +1,6 @@
 // Commands: the ones the program sends are accepted, others are errors, and every one is
 // recorded with its parameter and result.
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

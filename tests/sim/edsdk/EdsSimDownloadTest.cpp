@@ -2,7 +2,7 @@
 // camera's copy, with the progress callback called several times with rising percentages.
 #include <fstream>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "support/Environment.h"
 
 #include "edsdk/EdsApi.h"
-#include "edsdk/EdsSim.h"
+#include "sim/edsdk/EdsSim.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 #include "win32/Win32.h"
 
 namespace edsdk_test {

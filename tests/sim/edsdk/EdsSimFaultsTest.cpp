@@ -1,5 +1,5 @@
 // Injected faults surface from the named function, once or always, and only there.
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -1,6 +1,6 @@
 // Live view: 0xA102 until the PC output is on and for the warm-up frames after it, then JPEG
 // frames of 960 x 640 paced at the frame period, with the coordinate system and zoom rectangle.
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -1,5 +1,5 @@
 // References: counted, freed by EdsRelease, and a released or unknown one is an error.
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -3,7 +3,7 @@
 // arrives; and an empty memory stream still has an address and a length of 0.
 #include <algorithm>
 
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 namespace edsdk_test {
 namespace {

@@ -1,5 +1,5 @@
 // Fixture and helpers of the simulated Canon library's tests.
-#include "sim/edsdk/EdsTestSupport.h"
+#include "tests/sim/edsdk/EdsTestSupport.h"
 
 #include <turbojpeg.h>
 

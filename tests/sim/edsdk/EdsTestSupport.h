@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "edsdk/EdsApi.h"
-#include "edsdk/EdsSim.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/ScratchDirectory.h"
 
 namespace edsdk_test {

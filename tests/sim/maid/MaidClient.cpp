@@ -1,5 +1,5 @@
 // The recording MAID client of the module tests.
-#include "sim/maid/MaidClient.h"
+#include "tests/sim/maid/MaidClient.h"
 #include "win32/Win32.h"
 
 #include <gtest/gtest.h>

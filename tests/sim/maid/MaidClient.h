@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "maid/Maid.h"
-#include "maid/MaidSim.h"
+#include "sim/maid/MaidSim.h"
 #include "win32/Win32.h"
 
 namespace maidtest {

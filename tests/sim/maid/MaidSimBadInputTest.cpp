@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

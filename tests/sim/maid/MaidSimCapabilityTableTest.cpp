@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

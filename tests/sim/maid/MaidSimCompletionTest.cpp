@@ -1,7 +1,7 @@
 // How commands complete: after the pending polls, inside the call, after a number of polls,
 // never, with failing polls or with a late failure; results that appear only at completion; and
 // failures injected into single commands.
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "support/Environment.h"
 
-#include "sim/maid/MaidClient.h"
+#include "tests/sim/maid/MaidClient.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Events and user requests that tests send through the module, delivered at the next poll.
 #include <string>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

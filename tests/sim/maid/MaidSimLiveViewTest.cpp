@@ -3,7 +3,7 @@
 // after the header decodes is checked in MaidSimEncodingTest.cpp.
 #include <array>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/maid/MaidClient.h"
+#include "tests/sim/maid/MaidClient.h"
 
 class ModuleTest : public ::testing::Test {
  protected:

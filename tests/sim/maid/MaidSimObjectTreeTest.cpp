@@ -1,7 +1,7 @@
 // Opening and closing the object tree, and the add-child events that announce its objects.
 #include <algorithm>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/maid/MaidSimModuleTest.h"
+#include "tests/sim/maid/MaidSimModuleTest.h"
 
 namespace {
 

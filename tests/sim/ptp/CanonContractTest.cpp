@@ -11,9 +11,9 @@
 
 #include "GphotoCamera.h"
 #include "RawPtpClient.h"
-#include "ptp/Codes.h"
-#include "ptp/canon/CanonCodes.h"
-#include "ptp/canon/CanonPersonality.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/canon/CanonCodes.h"
+#include "sim/ptp/canon/CanonPersonality.h"
 #include "support/PtpTestBody.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "GphotoCamera.h"
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
 #include "support/PtpTestBody.h"
 
 namespace {

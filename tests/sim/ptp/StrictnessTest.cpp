@@ -9,9 +9,9 @@
 
 #include "GphotoCamera.h"
 #include "RawPtpClient.h"
-#include "ptp/Codes.h"
-#include "ptp/NikonCodes.h"
-#include "ptp/NikonPersonality.h"
+#include "sim/ptp/Codes.h"
+#include "sim/ptp/NikonCodes.h"
+#include "sim/ptp/NikonPersonality.h"
 #include "support/PtpTestBody.h"
 
 namespace {

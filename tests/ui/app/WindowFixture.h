@@ -10,7 +10,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "camera/Camera.h"
-#include "edsdk/EdsSim.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/ScratchDirectory.h"
 #include "win32/Win32.h"
 

@@ -17,7 +17,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "camera/Camera.h"
-#include "edsdk/EdsSim.h"
+#include "sim/edsdk/EdsSim.h"
 #include "support/Files.h"
 #include "support/MaidModule.h"
 #include "support/ProgramRun.h"
