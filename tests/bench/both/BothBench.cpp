@@ -14,7 +14,11 @@
 //   ("half_press_median_ms") to show where the time goes, and so is how long the Nikon body took
 //   to answer its release ("nikon_answer_median_ms", up to its next operation): a client
 //   learns that the release was taken only from that answer, and the simulated body, unpaced,
-//   makes its picture before it answers.
+//   makes its picture before it answers; "beyond_answer_median_ms" is the gap less that answer,
+//   what the libraries and the program add.
+// BM_BothClickNikonPaced runs the Nikon body with its camera-like timing (it answers the release
+// at once and is busy through the exposure, as a real body is); the Canon body stays unpaced, so
+// that its focusing takes no time.
 // Each click must leave both pictures whole in the current folder: the files the window names in
 // Label7 (Canon) and Label2 (Nikon) byte for byte as the bodies made them.
 #include <benchmark/benchmark.h>
@@ -112,11 +116,13 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_BothClick(benchmark::State& state) {
+void bothClicks(benchmark::State& state, bool nikonPaced) {
   Setup& s = setup();
+  s.nikonBody->body().setPaced(nikonPaced);
   std::vector<double> gaps;
   std::vector<double> halfPresses;
   std::vector<double> nikonAnswers;
+  std::vector<double> beyondAnswers;
   for (auto _ : state) {
     state.PauseTiming();
     s.nikonBody->body().clearOperations();
@@ -137,7 +143,10 @@ void BM_BothClick(benchmark::State& state) {
     }
     gaps.push_back(milliseconds(*canonRelease, *nikonRelease));
     if (canonHalf) halfPresses.push_back(milliseconds(*canonHalf, *nikonRelease));
-    if (const auto answered = afterNikonRelease(nikon)) nikonAnswers.push_back(milliseconds(*answered, *nikonRelease));
+    if (const auto answered = afterNikonRelease(nikon)) {
+      nikonAnswers.push_back(milliseconds(*answered, *nikonRelease));
+      beyondAnswers.push_back(gaps.back() - nikonAnswers.back());
+    }
     const std::string canonFile = Form1->Label7->Text;
     const std::string nikonFile = Form1->Label2->Text;
     if (!savedWhole(*s.canonBody, canonBefore, canonFile) || !savedWhole(*s.nikonBody, nikonBefore, nikonFile)) {
@@ -149,15 +158,24 @@ void BM_BothClick(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  s.nikonBody->body().setPaced(false);
   if (gaps.empty()) return;
-  s.allGaps.insert(s.allGaps.end(), gaps.begin(), gaps.end());
+  if (!nikonPaced) s.allGaps.insert(s.allGaps.end(), gaps.begin(), gaps.end());
   state.counters["gap_median_ms"] = median(gaps);
   state.counters["gap_worst_ms"] = *std::max_element(gaps.begin(), gaps.end());
   if (!halfPresses.empty()) state.counters["half_press_median_ms"] = median(halfPresses);
-  if (!nikonAnswers.empty()) state.counters["nikon_answer_median_ms"] = median(nikonAnswers);
+  if (!nikonAnswers.empty()) {
+    state.counters["nikon_answer_median_ms"] = median(nikonAnswers);
+    state.counters["beyond_answer_median_ms"] = median(beyondAnswers);
+    state.counters["beyond_answer_worst_ms"] = *std::max_element(beyondAnswers.begin(), beyondAnswers.end());
+  }
 }
 
+void BM_BothClick(benchmark::State& state) { bothClicks(state, false); }
+void BM_BothClickNikonPaced(benchmark::State& state) { bothClicks(state, true); }
+
 BENCHMARK(BM_BothClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kClicks);
+BENCHMARK(BM_BothClickNikonPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kClicks);
 
 }  // namespace
 
@@ -194,6 +212,10 @@ int main(int argc, char** argv) {
       {}, {
               {"BM_BothClick", "gap_median_ms", "ms", bench::Goal::AtMost, 5},
               {"BM_BothClick", "gap_worst_ms", "ms", bench::Goal::AtMost, 20},
+              {"BM_BothClick", "beyond_answer_median_ms", "ms", bench::Goal::AtMost, 5},
+              {"BM_BothClick", "beyond_answer_worst_ms", "ms", bench::Goal::AtMost, 20},
+              {"BM_BothClickNikonPaced", "gap_median_ms", "ms", bench::Goal::AtMost, 5},
+              {"BM_BothClickNikonPaced", "gap_worst_ms", "ms", bench::Goal::AtMost, 20},
           });
   if (!s.allGaps.empty()) {
     std::fprintf(stderr, "all %zu clicks: release gap median %.2f ms, worst %.2f ms\n", s.allGaps.size(), median(s.allGaps),
