@@ -1,13 +1,14 @@
 // The window's "Both" button on the two real-camera libraries at once: the main window built
 // offscreen on the Canon library for libgphoto2 and the Nikon module for real bodies, each on a
-// simulated PTP/IP body of its brand (pacing off), and its own BothClick run 50 times a
+// simulated PTP/IP body of its brand (pacing off but in one row), and its own BothClick run 50 times a
 // repetition. What is measured is how far apart the two bodies are released: the time between
 // the Nikon body receiving its release and the Canon body receiving its own, both read from the
 // operations the bodies recorded, which carry the time of one clock the two bodies share.
 //
 // The release of each body, as the body records it:
 // - Nikon: the first InitiateCaptureRecInSdram, InitiateCaptureRecInMedia or AfCaptureSDRAM of
-//   the click (libgphoto2 sends the SDRAM one for a picture kept in the camera's memory).
+//   the click (libgphoto2 sends InitiateCaptureRecInMedia, second parameter 1 for the camera's
+//   memory, to a body that offers it, and one of the other two to older bodies).
 // - Canon EOS: the first RemoteReleaseOn fully pressed (first parameter 2, or 3 as libgphoto2
 //   sends it to the EOS M bodies): the shutter fires there. The half press before it (first
 //   parameter 1) starts the focusing; its distance from the Nikon release is reported beside
