@@ -6,6 +6,7 @@
 #   InstallAndStart.sh BUILD_DIR CPACK
 set -euo pipefail
 source "$(dirname "$0")/../support/WindowUp.sh"
+source "$(dirname "$0")/PackageRoot.sh"
 build=$1
 cpack=$2
 
@@ -22,15 +23,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Without the Depends field, which dpkg-shlibdeps takes most of the packaging time to work out
-# from the system's package database: dpkg -x does not read it.
-"$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/package" -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
-  >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; exit 1; }
-debs=("$scratch"/package/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single package made"; exit 1; }
-root=$scratch/root
-dpkg -x "${debs[0]}" "$root"
+unpack_package "$build" "$cpack" "$scratch"
 program_dir=$root/usr/lib/vendrasko
 for file in usr/bin/vendrasko usr/lib/vendrasko/vendrasko usr/lib/vendrasko/libEDSDK.so \
             usr/lib/vendrasko/Type0021.md3 usr/lib/vendrasko/real/libEDSDK.so \
@@ -41,14 +34,9 @@ for file in usr/bin/vendrasko usr/lib/vendrasko/vendrasko usr/lib/vendrasko/libE
 done
 grep -qx 'Exec=vendrasko' "$root/usr/share/applications/vendrasko.desktop" || fail "the menu entry runs something else"
 
-# A scratch user whose picture folder is set in user-dirs.dirs. The simulators' own variables
-# are left unset: the user's simulated cameras.
+# A scratch user whose picture folder is set in user-dirs.dirs: the user's simulated cameras.
 home=$scratch/home
-mkdir -p "$home/.config"
-echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$home/.config/user-dirs.dirs"
-while read -r name; do unset "$name"; done < <(env | sed -n 's/^\(VENDRASKO_[A-Z0-9_]*\)=.*/\1/p')
-unset XDG_CONFIG_HOME
-export HOME=$home
+become_scratch_user "$home"
 work=$home/Bilder/Vendrasko
 
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true" \

@@ -1,15 +1,14 @@
 #include "ui/program/ProgramFixture.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
 #include "fmx/TimeSpan.h"
-#include "support/ProgramState.h"
 #include "support/SimRecords.h"
 #include "support/SimulatedCameras.h"
+#include "ui/program/ProgramWindows.h"
 #include "ui/support/DialogRecorder.h"
 #include "win32/Win32.h"
 
@@ -24,14 +23,8 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
-  delete theCamera;
-  theCamera = nullptr;
-  testsupport::resetProgramState();
+  programtest::closeProgramWindows();
   movieOn = 0;
-  delete Form2;
-  delete Form1;
-  Form2 = nullptr;
-  Form1 = nullptr;
   nikonSimulator.unload();
   EdsSimReset();
   fmx::setTimeStampSource({});
@@ -46,15 +39,7 @@ void ProgramTest::attach(int canonCameras, bool nikonCamera) {
   nikon.SetCameraName(kNikonModel);
 }
 
-void ProgramTest::start() {
-  Application->CreateForm(&Form1);
-  Application->CreateForm(&Form2);
-  Application->RealCreateForms();
-  ASSERT_NE(Form1, nullptr);
-  ASSERT_NE(Form2, nullptr);
-  Form1->Show();
-  QApplication::processEvents();
-}
+void ProgramTest::start() { programtest::openProgramWindows(); }
 
 void ProgramTest::useRealWaits() {
   win32::setSleepHook({});
@@ -75,13 +60,7 @@ void ProgramTest::useSlowNikonMovieTransfer() {
   nikon.SetMoviePieces(100'000, MAIDSIM_ANY);
 }
 
-void ProgramTest::click(TControl* control) {
-  QWidget* widget = control->widget();
-  // A radio button takes clicks on its indicator and text only.
-  const QPoint at = dynamic_cast<TRadioButton*>(control) != nullptr ? QPoint(6, widget->height() / 2)
-                                                                    : widget->rect().center();
-  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-}
+void ProgramTest::click(TControl* control) { programtest::clickAsUser(control); }
 
 void ProgramTest::pick(TComboBox* list, const std::string& text) {
   auto* box = qobject_cast<QComboBox*>(list->widget());
