@@ -83,8 +83,17 @@ QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="qt.widgets.painting=true" \
 program_pid=$!
 started+=($program_pid)
 
+# The program's own words at the end of its error output, or, when a sanitizer stopped it, its
+# whole report.
 report() {
-  [ "$failures" -eq 0 ] || { echo "$failures failed"; grep -v '^qt\.' "$scratch/err.log" | tail -20; exit 1; }
+  [ "$failures" -eq 0 ] && return
+  echo "$failures failed"
+  if grep -q '^==[0-9]*==ERROR' "$scratch/err.log"; then
+    sed -n '/^==[0-9]*==ERROR/,$p' "$scratch/err.log" | grep -v '^qt\.' | head -80
+  else
+    grep -v '^qt\.' "$scratch/err.log" | tail -20
+  fi
+  exit 1
 }
 window_up "$scratch/err.log" "$program_pid" 600 || fail "the installed program's window did not come up"
 report
