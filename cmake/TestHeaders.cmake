@@ -3,9 +3,8 @@
 # for each group instead of once per file. Each group's headers are precompiled in a tiny program
 # of its own, and every test program of the group reuses them.
 #
-# GCC only (it checks that the test programs' own macros do not touch these headers; clang would
-# refuse the reuse), and only without a compiler launcher: a compiler cache does not cache compiles
-# that use precompiled headers, and serves a developer's repeated builds better.
+# GCC only: it checks that the test programs' own macros do not touch these headers; clang would
+# refuse the reuse.
 
 set(vendrasko_test_headers
   <gtest/gtest.h>
