@@ -72,12 +72,23 @@ Reply NikonPersonality::startCapture(bool toMemory) {
 }
 
 NikonPersonality::~NikonPersonality() {
-  if (maker_.joinable()) maker_.join();
+  if (!maker_.joinable()) return;
+  {
+    std::lock_guard lock(core_->mutex());
+    held_ = false;
+  }
+  made_.notify_all();
+  maker_.join();
 }
 
 void NikonPersonality::settle() {
   std::unique_lock lock(core_->mutex());
-  made_.wait(lock, [this] { return !making_; });
+  made_.wait(lock, [this] { return !making_ || held_; });
+}
+
+void NikonPersonality::holdPictures(bool held) {
+  held_ = held;
+  made_.notify_all();
 }
 
 NikonPersonality::Picture NikonPersonality::makePicture(const Shot& shot) {
@@ -115,7 +126,8 @@ void NikonPersonality::finishCapture() {
   making_ = true;
   maker_ = std::thread([this, shot] {
     Picture picture = makePicture(shot);
-    std::lock_guard lock(core_->mutex());
+    std::unique_lock lock(core_->mutex());
+    made_.wait(lock, [this] { return !held_; });
     storePicture(std::move(picture), shot);
     making_ = false;
     made_.notify_all();

@@ -55,6 +55,9 @@ class NikonPersonality final : public Personality {
   // A file the body puts on its card by itself (a long movie, say), announced as a new object;
   // returns its handle.
   std::uint32_t addCardFile(const std::string& name, std::uint16_t format, Bytes bytes);
+  // A body slow to process its shots: while held, a picture made is not stored nor announced
+  // (the release is answered and the body ready all the same); let go, it comes.
+  void holdPictures(bool held);
   // The vendor event list a client has not fetched yet.
   std::vector<std::pair<std::uint16_t, std::uint32_t>> pendingEvents() const {
     return {events_.begin(), events_.end()};
@@ -103,6 +106,7 @@ class NikonPersonality final : public Personality {
   // The picture being made, on a thread of its own with its own renderer and encoder (the core's
   // serve live view meanwhile); `making_` under the core's lock.
   bool making_ = false;
+  bool held_ = false;
   std::condition_variable made_;
   std::thread maker_;
   simbody::SceneRenderer pictureRenderer_;
