@@ -20,7 +20,8 @@ namespace vnikon {
 // What the release needs from a body: libgphoto2's in the module, a script in the tests.
 class ReleaseLink {
  public:
-  // Sends a PTP operation without data and returns libgphoto2's result for the body's answer.
+  // Sends a PTP operation without data (at most five parameters) and returns libgphoto2's result
+  // for the body's answer.
   virtual int send(std::uint16_t operation, std::initializer_list<std::uint32_t> params) = 0;
   virtual bool liveViewOn() = 0;
   // Where libgphoto2's capture target puts the picture, and whether its settings ask for

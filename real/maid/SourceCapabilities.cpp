@@ -45,8 +45,12 @@ class GphotoRelease final : public ReleaseLink {
   static bool usable(Body& body) { return body.session().onUsb() && body.offers("opcode"); }
 
   int send(std::uint16_t operation, std::initializer_list<std::uint32_t> params) override {
-    std::string text = hex(operation);
-    for (const std::uint32_t param : params) text += "," + hex(param);
+    char text[80];
+    int length = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(operation));
+    for (const std::uint32_t param : params) {
+      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",0x%x",
+                              static_cast<unsigned>(param));
+    }
     return body_.session().writeText("opcode", text);
   }
   bool liveViewOn() override {
@@ -60,11 +64,6 @@ class GphotoRelease final : public ReleaseLink {
   void pause(std::chrono::milliseconds length) override { std::this_thread::sleep_for(length); }
 
  private:
-  static std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-  }
   bool setting(const char* key) {
     char id[] = "ptp2";
     char name[32];
