@@ -14,14 +14,14 @@
 //   parameter 1) starts the focusing; its distance from the Nikon release is reported beside
 //   ("half_press_median_ms") to show where the time goes, and so is how long the Nikon body took
 //   to answer its release ("nikon_answer_median_ms", up to its next operation): a client
-//   learns that the release was taken only from that answer, and the simulated body, unpaced,
-//   makes its picture before it answers; "beyond_answer_median_ms" is the gap less that answer,
+//   learns that the release was taken only from that answer (the simulated body answers at once
+//   and makes its picture afterwards); "beyond_answer_median_ms" is the gap less that answer,
 //   what the libraries and the program add.
-// Where the gap goes, on the same clock: "canon_calls_median_ms" is when the program's first call
-// into the Canon library for the click came (EdsSetCapacity: the Nikon release's completion
-// reached the program and it went on), "canon_command_median_ms" when it sent the Canon library
-// the take-picture command (EdsSendCommand), both from the Nikon release; the rest, up to the
-// half and the full press, is the Canon library's way to its body. The bench steps in between the
+// Where the gap goes, on the same clock: "canon_calls_median_ms" (and its worst) is when the
+// program's first call into the Canon library for the click came (EdsSetCapacity: the Nikon
+// release's completion reached the program and it went on), "canon_command_median_ms" when it
+// sent the Canon library the take-picture command (EdsSendCommand), both from the Nikon release;
+// the rest, up to the half and the full press, is the Canon library's way to its body. The bench steps in between the
 // program and the Canon library (the calls are defined here and handed on) only to note the time.
 // BM_BothClickNikonPaced runs the Nikon body with its camera-like timing (it answers the release
 // at once and is busy through the exposure, as a real body is); the Canon body stays unpaced, so
@@ -193,7 +193,10 @@ void bothClicks(benchmark::State& state, bool nikonPaced) {
   state.counters["gap_median_ms"] = median(gaps);
   state.counters["gap_worst_ms"] = *std::max_element(gaps.begin(), gaps.end());
   if (!halfPresses.empty()) state.counters["half_press_median_ms"] = median(halfPresses);
-  if (!canonCallsAt.empty()) state.counters["canon_calls_median_ms"] = median(canonCallsAt);
+  if (!canonCallsAt.empty()) {
+    state.counters["canon_calls_median_ms"] = median(canonCallsAt);
+    state.counters["canon_calls_worst_ms"] = *std::max_element(canonCallsAt.begin(), canonCallsAt.end());
+  }
   if (!canonCommandsAt.empty()) state.counters["canon_command_median_ms"] = median(canonCommandsAt);
   if (!nikonAnswers.empty()) {
     state.counters["nikon_answer_median_ms"] = median(nikonAnswers);
