@@ -58,24 +58,28 @@ class GphotoRelease final : public ReleaseLink {
     return body_.session().read("viewfinder", value) == GP_OK && value.toggle != 0;
   }
   // libgphoto2's own reading of its settings when it releases a Nikon body.
-  bool intoMemory() override { return !setting("capturetarget") || text_ == "sdram"; }
-  bool autofocusWanted() override { return setting("autofocus") && text_ != "off"; }
+  bool intoMemory() override {
+    const std::string target = setting("capturetarget");
+    return target.empty() || target == "sdram";
+  }
+  bool autofocusWanted() override {
+    const std::string autofocus = setting("autofocus");
+    return !autofocus.empty() && autofocus != "off";
+  }
   int trigger() override { return gp_camera_trigger_capture(body_.session().camera(), body_.session().context()); }
   void pause(std::chrono::milliseconds length) override { std::this_thread::sleep_for(length); }
 
  private:
-  bool setting(const char* key) {
+  // Empty when not set.
+  static std::string setting(const char* key) {
     char id[] = "ptp2";
     char name[32];
     char value[1024] = {};
     std::snprintf(name, sizeof name, "%s", key);
-    if (gp_setting_get(id, name, value) != GP_OK) return false;
-    text_ = value;
-    return true;
+    return gp_setting_get(id, name, value) == GP_OK ? value : "";
   }
 
   Body& body_;
-  std::string text_;
 };
 
 Module::Answer failWith(std::int32_t result) {
