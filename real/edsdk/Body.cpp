@@ -117,8 +117,9 @@ void Body::work() {
     const bool watching = fileAdded && connected && !isGone;
     const auto now = Clock::now();
     // The body's events are asked for on time whether or not work keeps coming (a live view
-    // loop never leaves the worker idle), and often while a file is expected.
-    const auto period = now < eagerUntil ? kEagerPollPeriod : kEventPollPeriod;
+    // loop never leaves the worker idle), and often while a file is expected, though then only
+    // between the program's requests (the expected file's download among them).
+    const auto period = now < eagerUntil && jobs.empty() ? kEagerPollPeriod : kEventPollPeriod;
     if (watching && now - lastPoll >= period && !stopping) {
       lock.unlock();
       pollEvents();
