@@ -89,11 +89,15 @@ EdsError readProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, Ed
     if (size != sizeof(EdsFocusInfo)) return kEdsErrWrongPropertySize;
     EdsFocusInfo info = {};
     bool found = false;
-    const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
-      found = readFocusInfo(*camera.body, gp, context, info);
-      return GP_OK;
-    }));
-    if (result != kEdsOk) return result;
+    if (const std::optional<std::string> kept = camera.body->keptFocusInfo()) {
+      found = parseFocusInfo(*kept, info);
+    } else {
+      const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+        found = readFocusInfo(*camera.body, gp, context, info);
+        return GP_OK;
+      }));
+      if (result != kEdsOk) return result;
+    }
     if (!found) return kEdsErrPropertyUnavailable;
     std::memcpy(data, &info, sizeof info);
     return kEdsOk;
