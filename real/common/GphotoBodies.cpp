@@ -11,6 +11,7 @@
 #include <gphoto2/gphoto2-result.h>
 
 #include <mutex>
+#include <optional>
 
 namespace vendrasko::real {
 namespace {
@@ -33,18 +34,25 @@ Lists& lists() {
   if (!tried) {
     tried = true;
     GPContext* context = gp_context_new();
-    if (gp_abilities_list_new(&loaded.abilities) == GP_OK) gp_abilities_list_load(loaded.abilities, context);
-    if (gp_port_info_list_new(&loaded.ports) == GP_OK) gp_port_info_list_load(loaded.ports);
+    // A list that failed to load stays unset: every use of it then fails rather than finding nothing.
+    if (gp_abilities_list_new(&loaded.abilities) == GP_OK && gp_abilities_list_load(loaded.abilities, context) < GP_OK) {
+      gp_abilities_list_free(loaded.abilities);
+      loaded.abilities = nullptr;
+    }
+    if (gp_port_info_list_new(&loaded.ports) == GP_OK && gp_port_info_list_load(loaded.ports) < GP_OK) {
+      gp_port_info_list_free(loaded.ports);
+      loaded.ports = nullptr;
+    }
     gp_context_unref(context);
   }
   return loaded;
 }
 
-bool isBrand(CameraAbilitiesList* abilities, const char* model, Brand brand) {
+std::optional<Brand> brandOfModel(CameraAbilitiesList* abilities, const char* model) {
   const int index = gp_abilities_list_lookup_model(abilities, model);
   CameraAbilities found;
-  if (index < GP_OK || gp_abilities_list_get_abilities(abilities, index, &found) != GP_OK) return false;
-  return supportedBrand(found) == brand;
+  if (index < GP_OK || gp_abilities_list_get_abilities(abilities, index, &found) != GP_OK) return std::nullopt;
+  return supportedBrand(found);
 }
 
 }  // namespace
@@ -53,26 +61,47 @@ std::string modelForPort(const std::string& port) {
   return port.rfind("ptpip:", 0) == 0 ? kNetworkModel : "USB PTP Class Camera";
 }
 
-std::vector<BodyAddress> detectBodies(Brand brand) {
-  std::vector<BodyAddress> found;
+bool detectSupportedBodies(std::vector<DetectedBody>& found) {
   std::lock_guard lock(listsMutex);
   Lists& loaded = lists();
-  if (loaded.abilities == nullptr || loaded.ports == nullptr) return found;
+  if (loaded.abilities == nullptr || loaded.ports == nullptr) return false;
   CameraList* detected = nullptr;
-  if (gp_list_new(&detected) != GP_OK) return found;
+  if (gp_list_new(&detected) != GP_OK) return false;
   GPContext* context = gp_context_new();
-  if (gp_abilities_list_detect(loaded.abilities, loaded.ports, detected, context) == GP_OK) {
-    for (int i = 0, count = gp_list_count(detected); i < count; ++i) {
-      const char* model = nullptr;
-      const char* port = nullptr;
-      gp_list_get_name(detected, i, &model);
-      gp_list_get_value(detected, i, &port);
-      if (model != nullptr && port != nullptr && isBrand(loaded.abilities, model, brand)) found.push_back({model, port});
-    }
+  const bool scanned = gp_abilities_list_detect(loaded.abilities, loaded.ports, detected, context) == GP_OK;
+  for (int i = 0, count = scanned ? gp_list_count(detected) : 0; i < count; ++i) {
+    const char* model = nullptr;
+    const char* port = nullptr;
+    gp_list_get_name(detected, i, &model);
+    gp_list_get_value(detected, i, &port);
+    if (model == nullptr || port == nullptr) continue;
+    if (const auto brand = brandOfModel(loaded.abilities, model)) found.push_back({*brand, {model, port}});
   }
   gp_context_unref(context);
   gp_list_free(detected);
+  return scanned;
+}
+
+std::vector<BodyAddress> detectBodies(Brand brand) {
+  std::vector<DetectedBody> detected;
+  detectSupportedBodies(detected);
+  std::vector<BodyAddress> found;
+  for (DetectedBody& body : detected) {
+    if (body.brand == brand) found.push_back(std::move(body.address));
+  }
   return found;
+}
+
+bool supportedModels(std::vector<SupportedModel>& models) {
+  std::lock_guard lock(listsMutex);
+  Lists& loaded = lists();
+  if (loaded.abilities == nullptr) return false;
+  for (int i = 0, count = gp_abilities_list_count(loaded.abilities); i < count; ++i) {
+    CameraAbilities entry;
+    if (gp_abilities_list_get_abilities(loaded.abilities, i, &entry) != GP_OK) continue;
+    if (const auto brand = supportedBrand(entry)) models.push_back({*brand, entry.model});
+  }
+  return true;
 }
 
 int newCamera(const BodyAddress& address, Camera** camera) {

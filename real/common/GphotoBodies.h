@@ -26,8 +26,27 @@ inline constexpr const char* kNetworkModel = "PTP/IP Camera";
 // other a generic PTP camera.
 std::string modelForPort(const std::string& port);
 
+// A body on USB that one of the real libraries drives.
+struct DetectedBody {
+  Brand brand;
+  BodyAddress address;
+};
+
+// Every body the real libraries drive that libgphoto2 detects on USB, in the order found; false
+// when libgphoto2 could not load its lists or scan its ports.
+bool detectSupportedBodies(std::vector<DetectedBody>& found);
+
 // The bodies of `brand` that libgphoto2 detects on USB, in the order found.
 std::vector<BodyAddress> detectBodies(Brand brand);
+
+// A model libgphoto2 knows that the real libraries drive.
+struct SupportedModel {
+  Brand brand;
+  std::string model;
+};
+
+// Every such model, in libgphoto2's order; false when its driver list could not be loaded.
+bool supportedModels(std::vector<SupportedModel>& models);
 
 // A new libgphoto2 camera for the body at `address`, not yet initialised; a libgphoto2 result. With
 // no model, libgphoto2 finds the driver from the port when the camera is initialised.
