@@ -20,6 +20,7 @@
 
 #include "Gphoto.h"
 #include "Mailbox.h"
+#include "Release.h"
 #include "maid/Maid.h"
 
 namespace vnikon {
@@ -89,6 +90,8 @@ class Body {
   void watchFor(std::chrono::milliseconds period, int files);
   // Whether files are expected now (any thread).
   bool expectingFiles() const { return expecting_.load(); }
+  // What the releases that do not wait remember of the body.
+  ReleaseState& releaseState() { return releaseState_; }
 
   // Where the file of an item lies, worker side.
   struct StoredFile {
@@ -146,6 +149,7 @@ class Body {
   std::optional<ReadAhead> readAhead_;
   std::uint32_t nextItemId_ = 1;
   bool probing_ = false;
+  ReleaseState releaseState_;
   std::chrono::steady_clock::time_point watchStart_{};
   std::chrono::steady_clock::time_point watchUntil_{};
   int watchFiles_ = 0;

@@ -171,6 +171,13 @@ int Session::writeToggle(const char* name, int toggle) {
   return result;
 }
 
+bool Session::onUsb() const {
+  GPPortInfo info = nullptr;
+  GPPortType type = GP_PORT_NONE;
+  return camera_ != nullptr && gp_camera_get_port_info(camera_, &info) == GP_OK &&
+         gp_port_info_get_type(info, &type) == GP_OK && type == GP_PORT_USB;
+}
+
 std::string Session::describe(int result) {
   std::string text = gp_result_as_string(result);
   if (!lastError_.empty()) text += " (" + lastError_ + ")";

@@ -53,6 +53,8 @@ class Session {
   int open(const BodyAddress& address);
   void close();
   bool isOpen() const { return camera_ != nullptr; }
+  // Whether the camera is reached over USB (not over the network).
+  bool onUsb() const;
 
   // The names of every config widget the body offers.
   std::vector<std::string> widgetNames();

@@ -12,7 +12,10 @@ namespace vnikon {
 
 namespace {
 
-constexpr std::chrono::microseconds pollWaitsForAnswer{2000};
+// As long as the longest pause a caller takes between its polls: a poll then never holds the
+// caller longer than it would wait by itself, and an answer that comes meanwhile is handed over
+// at once instead of after the caller's pause.
+constexpr std::chrono::microseconds pollWaitsForAnswer{10000};
 constexpr std::chrono::microseconds childrenWaitForFile{1000};
 
 // The plain words for a body that cannot be opened because another program holds it (the
@@ -267,8 +270,8 @@ void Module::finish(std::uint64_t ticket, const Answer& answer) {
 
 std::int32_t Module::poll(const Call& call) {
   const std::uint64_t serial = find(call.object)->serial;
-  // A command still running on a body: its answer is likely a moment away, so the poll waits a
-  // little for it rather than leave the caller to its own, coarser pause between polls.
+  // A command still running on a body: its answer is likely a moment away, so the poll waits for
+  // it (or anything else a body hands over) rather than leave the caller to its own pause.
   if (!pending_.empty()) mailbox_.waitForDelivery(pollWaitsForAnswer);
   Mailbox::Delivery delivery;
   while (mailbox_.take(delivery)) delivery();

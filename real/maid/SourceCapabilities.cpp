@@ -1,16 +1,21 @@
 // A source's capabilities: the settings behind config widgets, the release, live view,
 // autofocus and movie recording.
 #include <gphoto2/gphoto2-file.h>
+#include <gphoto2/gphoto2-setting.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "Capabilities.h"
 #include "Module.h"
+#include "Release.h"
 #include "Results.h"
 
 namespace vnikon {
@@ -27,6 +32,55 @@ constexpr std::size_t liveViewHeaderSize = 384;
 constexpr auto filesArriveWithin = std::chrono::seconds(10);
 constexpr auto restOfShotWithin = std::chrono::seconds(1);
 constexpr auto movieFileWithin = std::chrono::seconds(60);
+
+// The release without waiting through libgphoto2's public interface: its "opcode" setting sends
+// an operation with its parameters and returns the body's answer. Only over USB: libgphoto2
+// 2.5.30's network transport reads that answer as the start of a data phase and then waits for a
+// second answer that never comes (2.5 s, then an I/O error), so network bodies are released by
+// libgphoto2's trigger, which returns once the body is no longer busy.
+class GphotoRelease final : public ReleaseLink {
+ public:
+  explicit GphotoRelease(Body& body) : body_(body) {}
+
+  static bool usable(Body& body) { return body.session().onUsb() && body.offers("opcode"); }
+
+  int send(std::uint16_t operation, std::initializer_list<std::uint32_t> params) override {
+    char text[80];
+    int length = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(operation));
+    for (const std::uint32_t param : params) {
+      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",0x%x",
+                              static_cast<unsigned>(param));
+    }
+    return body_.session().writeText("opcode", text);
+  }
+  bool liveViewOn() override {
+    WidgetValue value;
+    return body_.session().read("viewfinder", value) == GP_OK && value.toggle != 0;
+  }
+  // libgphoto2's own reading of its settings when it releases a Nikon body.
+  bool intoMemory() override {
+    const std::string target = setting("capturetarget");
+    return target.empty() || target == "sdram";
+  }
+  bool autofocusWanted() override {
+    const std::string autofocus = setting("autofocus");
+    return !autofocus.empty() && autofocus != "off";
+  }
+  int trigger() override { return gp_camera_trigger_capture(body_.session().camera(), body_.session().context()); }
+  void pause(std::chrono::milliseconds length) override { std::this_thread::sleep_for(length); }
+
+ private:
+  // Empty when not set.
+  static std::string setting(const char* key) {
+    char id[] = "ptp2";
+    char name[32];
+    char value[1024] = {};
+    std::snprintf(name, sizeof name, "%s", key);
+    return gp_setting_get(id, name, value) == GP_OK ? value : "";
+  }
+
+  Body& body_;
+};
 
 Module::Answer failWith(std::int32_t result) {
   return [result](const Call&, Object&) { return result; };
@@ -226,9 +280,12 @@ std::int32_t Module::shootingCapability(const Call& call, Object& object) {
             quality.text.find('+') != std::string::npos) {
           expected = 2;
         }
-        if (const int released = body.check(gp_camera_trigger_capture(body.session().camera(), body.session().context()),
-                                            "Releasing the shutter");
-            released < GP_OK) {
+        // The release that does not wait is done once the body has taken it; the waiting one
+        // waits, as libgphoto2's trigger does, until the body is no longer busy.
+        GphotoRelease release(body);
+        const int answer = !waits && GphotoRelease::usable(body) ? releaseWithoutWaiting(release, body.releaseState())
+                                                                 : release.trigger();
+        if (const int released = body.check(answer, "Releasing the shutter"); released < GP_OK) {
           return failWith(maidResult(released));
         }
         if (!waits) {

@@ -31,7 +31,8 @@ Core::Core(std::unique_ptr<Personality> personality, Options options, const simb
   loadCardFolder();
 }
 
-Core::~Core() = default;
+// The personality goes first: work it does on threads of its own may still reach the core.
+Core::~Core() { personality_.reset(); }
 
 void Core::postEvent(std::uint16_t code, std::vector<std::uint32_t> params) {
   events_.push_back(PendingEvent{code, std::move(params)});

@@ -114,6 +114,7 @@ void NikonPersonality::sessionEnded() {
   stopMovie(false);
   setLiveView(false);
   pendingCapture_.reset();
+  ++session_;
   events_.clear();
   core_->objects().remove(nikon::kSdramHandle);
   core_->objects().remove(nikon::kSdramHandle + 1);

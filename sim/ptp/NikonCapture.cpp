@@ -1,6 +1,7 @@
 // The Nikon DSLR's captures: into the body's memory or onto the card, with the vendor events
 // that announce them, and the memory picture's life until it is fetched.
 #include <cstdio>
+#include <tuple>
 
 #include "sim/ptp/Codes.h"
 #include "sim/ptp/NikonCodes.h"
@@ -55,7 +56,11 @@ void NikonPersonality::installCapture(OperationTable& operations) {
 }
 
 Reply NikonPersonality::startCapture(bool toMemory) {
-  if (core_->busy() || pendingCapture_ || recording_) return Reply::error(rc::DeviceBusy);
+  if (core_->busy() || pendingCapture_ || making_ || recording_) return Reply::error(rc::DeviceBusy);
+  // The release is answered at once, as a real body answers it. A paced body is busy through its
+  // exposure; without pacing the exposure takes no time. Either way the picture is made after
+  // the answer, while the body stays ready (a real body processes a shot in its buffer while it
+  // answers DeviceReady as ready).
   const std::uint64_t due = core_->paced() ? core_->now() + kExposureMicros : core_->now();
   pendingCapture_ = std::make_pair(due, toMemory);
   if (core_->paced()) {
@@ -66,22 +71,34 @@ Reply NikonPersonality::startCapture(bool toMemory) {
   return Reply::ok();
 }
 
-NikonPersonality::Picture NikonPersonality::takePicture() {
-  const auto [width, height] = pictureSize();
-  simbody::SceneState scene;
-  scene.model = core_->model();
-  scene.settings = settingsText();
-  scene.frameNumber = ++shots_;
-  scene.seconds = static_cast<double>(core_->now()) / 1e6;
-  scene.inFocus = true;
+NikonPersonality::~NikonPersonality() {
+  if (!maker_.joinable()) return;
+  {
+    std::lock_guard lock(core_->mutex());
+    held_ = false;
+  }
+  made_.notify_all();
+  maker_.join();
+}
+
+void NikonPersonality::settle() {
+  std::unique_lock lock(core_->mutex());
+  made_.wait(lock, [this] { return !making_ || held_; });
+}
+
+void NikonPersonality::holdPictures(bool held) {
+  held_ = held;
+  made_.notify_all();
+}
+
+NikonPersonality::Picture NikonPersonality::makePicture(const Shot& shot) {
   simbody::RgbImage image;
-  core_->renderer().render(scene, static_cast<int>(width), static_cast<int>(height), image);
+  pictureRenderer_.render(shot.scene, static_cast<int>(shot.width), static_cast<int>(shot.height), image);
   Picture picture;
-  picture.width = width;
-  picture.height = height;
-  const std::int64_t compression = core_->properties().integer(prop::CompressionSetting);
-  if (compression != 4) core_->encoder().encode(image, jpegQuality(compression), picture.jpeg);
-  if (compression >= 4) picture.raw = simbody::makeRawFile(image, core_->model());
+  picture.width = shot.width;
+  picture.height = shot.height;
+  if (shot.compression != 4) pictureEncoder_.encode(image, jpegQuality(shot.compression), picture.jpeg);
+  if (shot.compression >= 4) picture.raw = simbody::makeRawFile(image, shot.scene.model);
   return picture;
 }
 
@@ -92,9 +109,35 @@ std::string NikonPersonality::nextName(const char* extension) {
 }
 
 void NikonPersonality::finishCapture() {
-  const bool toMemory = pendingCapture_->second;
+  Shot shot;
+  shot.toMemory = pendingCapture_->second;
   pendingCapture_.reset();
-  Picture picture = takePicture();
+  std::tie(shot.width, shot.height) = pictureSize();
+  shot.scene.model = core_->model();
+  shot.scene.settings = settingsText();
+  shot.scene.frameNumber = ++shots_;
+  shot.scene.seconds = static_cast<double>(core_->now()) / 1e6;
+  shot.scene.inFocus = true;
+  shot.compression = core_->properties().integer(prop::CompressionSetting);
+  shot.session = session_;
+  // Only one picture is made at a time (a release meanwhile is answered DeviceBusy), so the last
+  // maker has stored its picture and is ending.
+  if (maker_.joinable()) maker_.join();
+  making_ = true;
+  maker_ = std::thread([this, shot] {
+    Picture picture = makePicture(shot);
+    std::unique_lock lock(core_->mutex());
+    made_.wait(lock, [this] { return !held_; });
+    storePicture(std::move(picture), shot);
+    making_ = false;
+    made_.notify_all();
+  });
+}
+
+void NikonPersonality::storePicture(Picture picture, const Shot& shot) {
+  // Unplugged meanwhile: a card picture stays on the card, memory is cleared and nobody hears of it.
+  const bool announced = shot.session == session_;
+  if (!announced && shot.toMemory) return;
   ++fileNumber_;
   struct Made {
     std::vector<std::uint8_t> bytes;
@@ -107,7 +150,7 @@ void NikonPersonality::finishCapture() {
   std::uint32_t memoryHandle = nikon::kSdramHandle;
   for (Made& file : made) {
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file.bytes));
-    if (toMemory) {
+    if (shot.toMemory) {
       StoredObject object;
       object.handle = memoryHandle++;
       object.format = file.format;
@@ -119,11 +162,12 @@ void NikonPersonality::finishCapture() {
       queue(nikon::ev::ObjectAddedInSDRAM, object.handle);
       core_->objects().put(std::move(object));
     } else {
-      queue(ev::ObjectAdded,
-            core_->addToCard(nextName(file.extension), file.format, std::move(bytes), picture.width, picture.height));
+      const std::uint32_t handle =
+          core_->addToCard(nextName(file.extension), file.format, std::move(bytes), picture.width, picture.height);
+      if (announced) queue(ev::ObjectAdded, handle);
     }
   }
-  queue(toMemory ? nikon::ev::CaptureCompleteRecInSdram : ev::CaptureComplete, 0);
+  if (announced) queue(shot.toMemory ? nikon::ev::CaptureCompleteRecInSdram : ev::CaptureComplete, 0);
 }
 
 }  // namespace ptpsim

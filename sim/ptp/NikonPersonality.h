@@ -13,10 +13,12 @@
 //   31 u8 1 while a movie records                      32 u32 frame number
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,8 @@ namespace ptpsim {
 
 class NikonPersonality final : public Personality {
  public:
+  ~NikonPersonality() override;
+
   static constexpr std::uint32_t kLiveViewHeaderSize = 384;
   static constexpr int kLiveViewWidth = 640;
   static constexpr int kLiveViewHeight = 424;
@@ -39,6 +43,7 @@ class NikonPersonality final : public Personality {
   void sessionOpened() override;
   void sessionEnded() override;
   void tick() override;
+  void settle() override;
 
   // For the test controls.
   struct AfArea {
@@ -50,6 +55,9 @@ class NikonPersonality final : public Personality {
   // A file the body puts on its card by itself (a long movie, say), announced as a new object;
   // returns its handle.
   std::uint32_t addCardFile(const std::string& name, std::uint16_t format, Bytes bytes);
+  // A body slow to process its shots: while held, a picture made is not stored nor announced
+  // (the release is answered and the body ready all the same); let go, it comes.
+  void holdPictures(bool held);
   // The vendor event list a client has not fetched yet.
   std::vector<std::pair<std::uint16_t, std::uint32_t>> pendingEvents() const {
     return {events_.begin(), events_.end()};
@@ -61,6 +69,14 @@ class NikonPersonality final : public Personality {
     std::vector<std::uint8_t> raw;   // empty for a JPEG-only quality
     std::uint32_t width = 0, height = 0;
   };
+  // What a picture shows, taken from the body when the shutter closes.
+  struct Shot {
+    simbody::SceneState scene;
+    std::uint32_t width = 0, height = 0;
+    std::int64_t compression = 0;
+    bool toMemory = false;
+    std::uint64_t session = 0;
+  };
   void installProperties();
   void installCapture(OperationTable& operations);
   void installLiveView(OperationTable& operations);
@@ -68,8 +84,11 @@ class NikonPersonality final : public Personality {
   std::string settingsText() const;
   std::pair<std::uint32_t, std::uint32_t> pictureSize() const;
   Reply startCapture(bool toMemory);
+  // The exposure is over: the picture is made aside (makePicture) and stored once made
+  // (storePicture), the body ready for its next operation meanwhile.
   void finishCapture();
-  Picture takePicture();
+  Picture makePicture(const Shot& shot);
+  void storePicture(Picture picture, const Shot& shot);
   std::string nextName(const char* extension);
   std::vector<std::uint8_t> liveViewFrame(std::uint64_t frameNumber);
   std::uint64_t currentFrameNumber();
@@ -83,6 +102,15 @@ class NikonPersonality final : public Personality {
   std::optional<std::pair<std::uint64_t, bool>> pendingCapture_;  // due time, into memory
   std::uint32_t fileNumber_ = 0;
   std::uint64_t shots_ = 0;
+  std::uint64_t session_ = 0;  // counts the sessions ended: a picture of an ended one is not announced
+  // The picture being made, on a thread of its own with its own renderer and encoder (the core's
+  // serve live view meanwhile); `making_` under the core's lock.
+  bool making_ = false;
+  bool held_ = false;
+  std::condition_variable made_;
+  std::thread maker_;
+  simbody::SceneRenderer pictureRenderer_;
+  simbody::JpegEncoder pictureEncoder_;
 
   std::uint64_t liveViewStart_ = 0;
   std::uint64_t framesTaken_ = 0;

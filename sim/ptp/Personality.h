@@ -57,6 +57,10 @@ class Personality {
   // Called about every 10 ms while a client is connected, and before each operation: let
   // time-driven work finish (an exposure, a movie being recorded).
   virtual void tick() {}
+  // Called WITHOUT the core's lock by the test controls before they read what the body holds:
+  // work the body finishes by itself, off the server thread (a picture being made), is done
+  // when it returns.
+  virtual void settle() {}
 };
 
 }  // namespace ptpsim

@@ -103,11 +103,13 @@ void PtpBody::clearOperations() {
 }
 
 std::vector<StoredObject> PtpBody::objects() const {
+  core_->personality().settle();
   std::lock_guard lock(core_->mutex());
   return core_->objects().all();
 }
 
 std::vector<StoredObject> PtpBody::madeFiles() const {
+  core_->personality().settle();
   std::lock_guard lock(core_->mutex());
   return core_->objects().history();
 }

@@ -14,9 +14,15 @@
 //   parameter 1) starts the focusing; its distance from the Nikon release is reported beside
 //   ("half_press_median_ms") to show where the time goes, and so is how long the Nikon body took
 //   to answer its release ("nikon_answer_median_ms", up to its next operation): a client
-//   learns that the release was taken only from that answer, and the simulated body, unpaced,
-//   makes its picture before it answers; "beyond_answer_median_ms" is the gap less that answer,
+//   learns that the release was taken only from that answer (the simulated body answers at once
+//   and makes its picture afterwards); "beyond_answer_median_ms" is the gap less that answer,
 //   what the libraries and the program add.
+// Where the gap goes, on the same clock: "canon_calls_median_ms" (and its worst) is when the
+// program's first call into the Canon library for the click came (EdsSetCapacity: the Nikon
+// release's completion reached the program and it went on), "canon_command_median_ms" when it
+// sent the Canon library the take-picture command (EdsSendCommand), both from the Nikon release;
+// the rest, up to the half and the full press, is the Canon library's way to its body. The bench steps in between the
+// program and the Canon library (the calls are defined here and handed on) only to note the time.
 // BM_BothClickNikonPaced runs the Nikon body with its camera-like timing (it answers the release
 // at once and is busy through the exposure, as a real body is); the Canon body stays unpaced, so
 // that its focusing takes no time.
@@ -24,6 +30,7 @@
 // Label7 (Canon) and Label2 (Nikon) byte for byte as the bodies made them.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +49,7 @@
 #include "app/Unit2.h"
 #include "bench/support/RatioReport.h"
 #include "camera/Camera.h"
+#include "interfaces/edsdk/EdsApi.h"
 #include "sim/body/SimBody.h"
 #include "sim/ptp/NikonCodes.h"
 #include "sim/ptp/canon/CanonCodes.h"
@@ -66,6 +74,21 @@ struct Setup {
 Setup& setup() {
   static Setup instance;
   return instance;
+}
+
+// The clock's time of the first call of each kind since the click began (0: none yet).
+struct CanonCalls {
+  std::uint64_t capacity = 0;
+  std::uint64_t command = 0;
+} canonCalls;
+
+void noteCall(std::uint64_t& when) {
+  if (when == 0) when = setup().clock.nowMicros();
+}
+
+template <typename Function>
+Function realCall(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 bool isNikonRelease(const ptpsim::OperationRecord& record) {
@@ -122,6 +145,8 @@ void bothClicks(benchmark::State& state, bool nikonPaced) {
   s.nikonBody->body().setPaced(nikonPaced);
   std::vector<double> gaps;
   std::vector<double> halfPresses;
+  std::vector<double> canonCallsAt;
+  std::vector<double> canonCommandsAt;
   std::vector<double> nikonAnswers;
   std::vector<double> beyondAnswers;
   for (auto _ : state) {
@@ -130,6 +155,7 @@ void bothClicks(benchmark::State& state, bool nikonPaced) {
     s.canonBody->body().clearOperations();
     const std::size_t nikonBefore = s.nikonBody->body().madeFiles().size();
     const std::size_t canonBefore = s.canonBody->body().madeFiles().size();
+    canonCalls = {};
     state.ResumeTiming();
     Form1->BothClick(Form1->Both);
     state.PauseTiming();
@@ -144,6 +170,8 @@ void bothClicks(benchmark::State& state, bool nikonPaced) {
     }
     gaps.push_back(milliseconds(*canonRelease, *nikonRelease));
     if (canonHalf) halfPresses.push_back(milliseconds(*canonHalf, *nikonRelease));
+    if (canonCalls.capacity != 0) canonCallsAt.push_back(milliseconds(canonCalls.capacity, *nikonRelease));
+    if (canonCalls.command != 0) canonCommandsAt.push_back(milliseconds(canonCalls.command, *nikonRelease));
     if (const auto answered = afterNikonRelease(nikon)) {
       nikonAnswers.push_back(milliseconds(*answered, *nikonRelease));
       beyondAnswers.push_back(gaps.back() - nikonAnswers.back());
@@ -165,6 +193,11 @@ void bothClicks(benchmark::State& state, bool nikonPaced) {
   state.counters["gap_median_ms"] = median(gaps);
   state.counters["gap_worst_ms"] = *std::max_element(gaps.begin(), gaps.end());
   if (!halfPresses.empty()) state.counters["half_press_median_ms"] = median(halfPresses);
+  if (!canonCallsAt.empty()) {
+    state.counters["canon_calls_median_ms"] = median(canonCallsAt);
+    state.counters["canon_calls_worst_ms"] = *std::max_element(canonCallsAt.begin(), canonCallsAt.end());
+  }
+  if (!canonCommandsAt.empty()) state.counters["canon_command_median_ms"] = median(canonCommandsAt);
   if (!nikonAnswers.empty()) {
     state.counters["nikon_answer_median_ms"] = median(nikonAnswers);
     state.counters["beyond_answer_median_ms"] = median(beyondAnswers);
@@ -179,6 +212,18 @@ BENCHMARK(BM_BothClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_BothClickNikonPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kClicks);
 
 }  // namespace
+
+extern "C" EdsError EDSAPI EdsSetCapacity(EdsCameraRef camera, EdsCapacity capacity) {
+  static const auto real = realCall<EdsError (*)(EdsCameraRef, EdsCapacity)>("EdsSetCapacity");
+  noteCall(canonCalls.capacity);
+  return real(camera, capacity);
+}
+
+extern "C" EdsError EDSAPI EdsSendCommand(EdsCameraRef camera, EdsCameraCommand command, EdsInt32 param) {
+  static const auto real = realCall<EdsError (*)(EdsCameraRef, EdsCameraCommand, EdsInt32)>("EdsSendCommand");
+  noteCall(canonCalls.command);
+  return real(camera, command, param);
+}
 
 int main(int argc, char** argv) {
   if (!bench::initialize(argc, argv)) return 1;

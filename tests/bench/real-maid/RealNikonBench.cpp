@@ -4,8 +4,14 @@
 // write and flush it), live view frames (a capture_preview loop), and a 25 MB movie from the
 // card into a file (gp_camera_file_get, write and flush). The body serves one client
 // at a time, so each benchmark connects its own side first, outside its timed loop.
+// The shot is also taken by a plain program that writes its file the way the program does
+// (BM_PlainShotToSafeFile: the program's own SafeFile, a temporary in a private folder, flushed,
+// checked, named, the folder flushed), reported beside the plain one so that the cost of the
+// file safety shows apart; and both sides report the times of their parts (release or trigger,
+// the wait for the file, reading and writing it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/PartTimes.h"
 #include "bench/support/PlainWrite.h"
 #include "bench/support/RatioReport.h"
 #include "nikon/MaidCommands.h"
@@ -21,6 +28,7 @@
 #include "nikon/NikonMovie.h"
 #include "nikon/NikonState.h"
 #include "nikon/RecordCommands.h"
+#include "shared/SafeFile.h"
 #include "shared/TransferState.h"
 #include "sim/ptp/Codes.h"
 #include "sim/ptp/NikonPersonality.h"
@@ -88,27 +96,61 @@ class PlainClient {
   }
   bool isOpen() const { return camera_ != nullptr; }
 
-  // Trigger, wait for the file, read it, write and flush it.
-  bool shotToFile(const char* name) {
-    if (gp_camera_trigger_capture(camera_, context_) != GP_OK) return false;
+  struct ShotParts {
+    bench::PartTimes trigger{"trigger"};
+    bench::PartTimes wait{"wait"};
+    bench::PartTimes read{"read"};
+    bench::PartTimes write{"write"};
+    void report(benchmark::State& state) const {
+      for (const bench::PartTimes* part : {&trigger, &wait, &read, &write}) part->report(state);
+    }
+  };
+  enum class Writing { plain, safe };
+
+  // Trigger, wait for the file, read it, write and flush it (plainly, or as the program does).
+  bool shotToFile(const char* name, Writing writing, ShotParts& parts) {
+    int triggered = GP_OK;
+    parts.trigger.time([&] { triggered = gp_camera_trigger_capture(camera_, context_); });
+    if (triggered != GP_OK) return false;
     CameraFilePath path{};
-    if (!waitForFile(path)) return false;
+    bool found = false;
+    parts.wait.time([&] { found = waitForFile(path); });
+    if (!found) return false;
     CameraFile* file = nullptr;
     gp_file_new(&file);
-    bool written = gp_camera_file_get(camera_, path.folder, path.name, GP_FILE_TYPE_NORMAL, file, context_) == GP_OK;
+    bool written = false;
+    parts.read.time([&] {
+      written = gp_camera_file_get(camera_, path.folder, path.name, GP_FILE_TYPE_NORMAL, file, context_) == GP_OK;
+    });
     const char* bytes = nullptr;
     unsigned long size = 0;
     gp_file_get_data_and_size(file, &bytes, &size);
-    written = written && bench::writeAndFlush(name, bytes, size, picturePiece, bench::CopyFirst::no);
+    parts.write.time([&] {
+      written = written && (writing == Writing::plain ? bench::writeAndFlush(name, bytes, size, picturePiece, bench::CopyFirst::no)
+                                                      : writeSafely(name, bytes, size));
+    });
     gp_file_unref(file);
     return written;
   }
 
+  // In pieces, as the program gets them from the module.
+  static bool writeSafely(const char* name, const char* bytes, std::size_t size) {
+    SafeFile safe;
+    if (!safe.begin()) return false;
+    for (std::size_t offset = 0; offset < size; offset += picturePiece) {
+      if (!safe.write(bytes + offset, std::min(picturePiece, size - offset))) return false;
+    }
+    std::string finalName;
+    return safe.finish(size, nameOrNumberedVariant(name), finalName);
+  }
+
+  // In waits of 1 ms: a longer one sleeps inside libgphoto2 (50 ms after its first empty look)
+  // while the file may already be there; the module looks as often while it expects a file.
   bool waitForFile(CameraFilePath& found) {
-    for (int waits = 0; waits < 200; ++waits) {
+    for (int waits = 0; waits < 20000; ++waits) {
       CameraEventType type;
       void* data = nullptr;
-      if (gp_camera_wait_for_event(camera_, 100, &type, &data, context_) != GP_OK) return false;
+      if (gp_camera_wait_for_event(camera_, 1, &type, &data, context_) != GP_OK) return false;
       const bool added = type == GP_EVENT_FILE_ADDED;
       if (added) found = *static_cast<CameraFilePath*>(data);
       std::free(data);
@@ -185,14 +227,16 @@ void BM_ProgramShotToFile(benchmark::State& state) {
     return;
   }
   imagesPerShot = 1;
+  bench::PartTimes release("release");
+  bench::PartTimes download("download");
   for (auto _ : state) {
     fileto = 1;
     transfered = 0;
     camera->captureSucceeded = 0;
-    camera->releaseForBoth();
+    release.time([&] { camera->releaseForBoth(); });
     // The window's own messages keep its pump turning; one stands in for them here.
     win32::postToUiThread([] {});
-    camera->downloadForBoth();
+    download.time([&] { camera->downloadForBoth(); });
     state.PauseTiming();
     const bool delivered = camera->captureSucceeded == 1;
     fs::remove("Image001.jpg");
@@ -203,16 +247,19 @@ void BM_ProgramShotToFile(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  release.report(state);
+  download.report(state);
 }
 
-void BM_PlainShotToFile(benchmark::State& state) {
+void plainShots(benchmark::State& state, PlainClient::Writing writing) {
   PlainClient* plain = usePlain();
   if (plain == nullptr) {
     state.SkipWithError("the plain client could not connect");
     return;
   }
+  PlainClient::ShotParts parts;
   for (auto _ : state) {
-    const bool written = plain->shotToFile("reference.jpg");
+    const bool written = plain->shotToFile("reference.jpg", writing, parts);
     state.PauseTiming();
     fs::remove("reference.jpg");
     if (!written) {
@@ -221,7 +268,11 @@ void BM_PlainShotToFile(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  parts.report(state);
 }
+
+void BM_PlainShotToFile(benchmark::State& state) { plainShots(state, PlainClient::Writing::plain); }
+void BM_PlainShotToSafeFile(benchmark::State& state) { plainShots(state, PlainClient::Writing::safe); }
 
 void BM_ProgramLiveView(benchmark::State& state) {
   NikonCamera* camera = useProgram();
@@ -329,6 +380,7 @@ void BM_PlainMovieToFile(benchmark::State& state) {
 
 BENCHMARK(BM_ProgramShotToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainShotToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainShotToSafeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProgramLiveView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainLiveView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProgramMovieToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -349,6 +401,7 @@ int main(int argc, char** argv) {
   win32::setDebugSink([](const char*) {});
   const bool complete = bench::runAndPrintRatios({
       {"BM_ProgramShotToFile", "BM_PlainShotToFile", bench::Goal::AtMost, 1.1},
+      {"BM_ProgramShotToFile", "BM_PlainShotToSafeFile", bench::Goal::AtMost, 1.1},
       {"BM_ProgramLiveView", "BM_PlainLiveView", bench::Goal::AtLeast, 0.9},
       {"BM_ProgramMovieToFile", "BM_PlainMovieToFile", bench::Goal::AtLeast, 0.9},
   });

@@ -11,6 +11,7 @@
 #include "nikon/NikonState.h"
 #include "shared/TransferState.h"
 #include "sim/body/SimBody.h"
+#include "sim/ptp/NikonPersonality.h"
 
 namespace realnikontest {
 
@@ -136,6 +137,44 @@ TEST_F(RealNikonTest, ReleaseForBothThenDownloadForBothFetchesThePicture) {
   EXPECT_EQ(camera->captureSucceeded, 1);
   EXPECT_TRUE(wholeJpeg(readFile("Image001.jpg")));
   EXPECT_STREQ(savedFileNames[0], "Image001.jpg");
+}
+
+// The release that does not wait is done once the body has taken it: the picture the body is
+// still processing comes afterwards, and the download fetches it.
+TEST_F(RealNikonTest, TheReleaseForBothIsDoneBeforeTheBodyHasMadeThePicture) {
+  openCamera();
+  ASSERT_EQ(camera->nikonPresent, 1);
+  const auto holdPictures = [&](bool held) {
+    body->withCore([held](ptpsim::Core& core) { static_cast<ptpsim::NikonPersonality&>(core.personality()).holdPictures(held); });
+  };
+  holdPictures(true);
+  captureStdout([&] { camera->releaseForBoth(); });
+  EXPECT_THAT(debugText(), ::testing::Not(::testing::HasSubstr("cature error")));
+  EXPECT_TRUE(body->madeFiles().empty());
+  EXPECT_EQ(camera->sourceRecord->childCount, 0u);
+  holdPictures(false);
+  fileto = 1;
+  transfered = 0;
+  captureStdout([&] { camera->downloadForBoth(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  ASSERT_EQ(body->madeFiles().size(), 1u);
+  const auto& made = *body->madeFiles().back().bytes;
+  EXPECT_EQ(readFile("Image001.jpg"), std::string(made.begin(), made.end()));
+}
+
+// A body with its camera-like timing is busy through its exposure and makes the picture after.
+TEST_F(RealNikonTest, APacedBodysPictureOfTheReleaseForBothArrivesWhole) {
+  body->setPaced(true);
+  openCamera();
+  ASSERT_EQ(camera->nikonPresent, 1);
+  captureStdout([&] { camera->releaseForBoth(); });
+  fileto = 1;
+  transfered = 0;
+  captureStdout([&] { camera->downloadForBoth(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  ASSERT_EQ(body->madeFiles().size(), 1u);
+  const auto& made = *body->madeFiles().back().bytes;
+  EXPECT_EQ(readFile("Image001.jpg"), std::string(made.begin(), made.end()));
 }
 
 }  // namespace

@@ -112,6 +112,39 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ReleaseFault {
+  const char* name;
+  Fault fault;
+  bool released;
+};
+
+class RealNikonReleaseForBothFaultTest : public RealNikonFaultTest,
+                                         public ::testing::WithParamInterface<ReleaseFault> {};
+
+// The release that does not wait still fails when the body refuses it, and still takes a body
+// that is busy a moment.
+TEST_P(RealNikonReleaseForBothFaultTest, TheCommandSaysWhetherTheBodyTookTheRelease) {
+  const ReleaseFault& row = GetParam();
+  body->setFault(nikonop::InitiateCaptureRecInMedia, row.fault);
+  captureStdout([&] { camera->releaseForBoth(); });
+  EXPECT_EQ(debugText().find("cature error") == std::string::npos, row.released) << debugText();
+  if (!row.released) {
+    EXPECT_TRUE(body->madeFiles().empty());
+    return;
+  }
+  fileto = 1;
+  transfered = 0;
+  captureStdout([&] { camera->downloadForBoth(); });
+  EXPECT_EQ(camera->captureSucceeded, 1);
+  expectExactlyOneCopyOfEachFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RealNikonReleaseForBothFaultTest,
+    ::testing::Values(ReleaseFault{"Refused", Fault{Fault::Kind::respond, ptpsim::rc::GeneralError}, false},
+                      ReleaseFault{"BusyAWhile", Fault{Fault::Kind::respond, ptpsim::rc::DeviceBusy, 0, 0, 3}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RealNikonFaultTest, ABodyUnpluggedWhileIdleIsGoneAndNothingWaitsForIt) {
   body->remove();
   // The module notices at its next look at the body, or at the next command (libgphoto2 may

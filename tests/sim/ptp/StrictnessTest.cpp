@@ -114,6 +114,8 @@ TEST_F(Strictness, ACaptureWhileBusyIsAnsweredDeviceBusy) {
 TEST_F(Strictness, MemoryPicturesAreGoneOnceFetched) {
   openSession();
   EXPECT_EQ(answer(nikon::op::InitiateCaptureRecInMedia, {0xFFFFFFFF, 1}), rc::OK);
+  // Made after the release was answered; the test controls wait for it.
+  ASSERT_EQ(body->madeFiles().size(), 1u);
   auto events = client.transact(nikon::op::GetEvent, {});
   ASSERT_TRUE(events);
   // Two events of six bytes after the count: the picture in memory, then the capture's end.
