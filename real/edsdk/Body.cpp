@@ -1,5 +1,6 @@
 #include "Body.h"
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -117,10 +118,16 @@ void Body::work() {
     const bool watching = fileAdded && connected && !isGone;
     const auto now = Clock::now();
     // The body's events are asked for on time whether or not work keeps coming (a live view
-    // loop never leaves the worker idle), and often while a file is expected.
-    const auto period = now < eagerUntil ? kEagerPollPeriod : kEventPollPeriod;
-    if (watching && now - lastPoll >= period && !stopping) {
+    // loop never leaves the worker idle), and often while a file is expected, though then only
+    // while the program asks for nothing (it waits for the file): a poll in the way of a request
+    // would hold the request up.
+    const bool eager = now < eagerUntil && jobs.empty();
+    const auto nextPoll = pollAtOnce ? now
+                          : eager    ? std::max(lastPoll, lastWork) + kEagerPollPeriod
+                                     : lastPoll + kEventPollPeriod;
+    if (watching && now >= nextPoll && !stopping) {
       lock.unlock();
+      pollAtOnce = false;
       pollEvents();
       lastPoll = Clock::now();
       lock.lock();
@@ -131,12 +138,13 @@ void Body::work() {
       jobs.pop_front();
       lock.unlock();
       job();
+      lastWork = Clock::now();
       lock.lock();
       continue;
     }
     if (stopping) break;
     if (watching) {
-      wake.wait_until(lock, lastPoll + period);
+      wake.wait_until(lock, nextPoll);
     } else {
       wake.wait(lock);
     }
@@ -181,9 +189,13 @@ int Body::connect() {
   return GP_OK;
 }
 
-void Body::expectEvents() { eagerUntil = Clock::now() + kEagerTime; }
+void Body::expectEvents() {
+  eagerUntil = Clock::now() + kEagerTime;
+  pollAtOnce = true;
+}
 
 void Body::noteChange(std::string_view text) {
+  std::lock_guard lock(settingsMutex);
   if (text.substr(0, kFocusInfoEvent.size()) == kFocusInfoEvent) {
     focusText = std::string(text.substr(kFocusInfoEvent.size()));
   } else if (text.substr(0, kOutputEvent.size()) == kOutputEvent) {
@@ -195,14 +207,25 @@ void Body::noteChange(std::string_view text) {
 
 int Body::cachedSetting(Camera* gp, GPContext* context, const char* name, std::optional<std::string>& cache,
                         std::string& value) {
-  if (!cache) {
-    Setting setting;
-    const int result = readSetting(gp, context, name, setting);
-    if (result < GP_OK) return result;
-    cache = setting.value;
+  {
+    std::lock_guard lock(settingsMutex);
+    if (cache) {
+      value = *cache;
+      return GP_OK;
+    }
   }
+  Setting setting;
+  const int result = readSetting(gp, context, name, setting);
+  if (result < GP_OK) return result;
+  std::lock_guard lock(settingsMutex);
+  cache = setting.value;
   value = *cache;
   return GP_OK;
+}
+
+std::optional<std::string> Body::keptFocusInfo() const {
+  std::lock_guard lock(settingsMutex);
+  return focusText;
 }
 
 int Body::focusInfo(Camera* gp, GPContext* context, std::string& text) {
@@ -214,6 +237,7 @@ int Body::outputDevice(Camera* gp, GPContext* context, std::string& text) {
 }
 
 void Body::forgetSettings() {
+  std::lock_guard lock(settingsMutex);
   focusText.reset();
   outputText.reset();
 }

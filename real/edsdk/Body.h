@@ -63,6 +63,9 @@ class Body : public std::enable_shared_from_this<Body> {
   // read from the body when not known. Worker only.
   int focusInfo(Camera* camera, GPContext* context, std::string& text);
   int outputDevice(Camera* camera, GPContext* context, std::string& text);
+  // The focus points' text when it is kept; any thread, so that the program reads it without a
+  // turn of the worker (a live view loop reads it with every frame).
+  std::optional<std::string> keptFocusInfo() const;
   // Some libgphoto2 calls take the body's events and drop them (a release waits for focus that
   // way): what was kept may be out of date. Worker only.
   void forgetSettings();
@@ -96,7 +99,11 @@ class Body : public std::enable_shared_from_this<Body> {
   bool connected = false;
   bool claimReported = false;
   Clock::time_point lastPoll{};
+  Clock::time_point lastWork{};
   Clock::time_point eagerUntil{};
+  bool pollAtOnce = false;  // right after the current job
+  // Written by the worker only.
+  mutable std::mutex settingsMutex;
   std::optional<std::string> focusText;
   std::optional<std::string> outputText;
 

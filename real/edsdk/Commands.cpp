@@ -1,5 +1,9 @@
 #include "Commands.h"
 
+#include <gphoto2/gphoto2-setting.h>
+
+#include <cstring>
+
 #include "Widgets.h"
 
 namespace realeds {
@@ -17,16 +21,23 @@ constexpr const char* kRemoteRelease = "eosremoterelease";
 
 // libgphoto2's capture-target choices, by position: the body's memory, then its card.
 constexpr int kCaptureTargetCard = 1;
+// The card as libgphoto2's own settings name it.
+constexpr const char* kCaptureTargetCardName = "card";
 
 // Pictures for the PC are taken onto the card and read from there: libgphoto2 hands over a
 // picture taken into the body's memory only whole, under a name of its own, and has the body drop
 // its copy before the PC's is safe. libgphoto2 keeps the capture target as one setting of the
 // whole process (and of the user's ~/.gphoto/settings), which the Nikon module in the same
 // program sets to the body's memory, and an EOS body is aimed from that setting whenever
-// libgphoto2 prepares it for capture again. So every release aims the body at the card first (no
-// exchange with the body when it already is). Two libraries' workers setting it at the very same
+// libgphoto2 prepares it for capture again, at each release and press too. So every release makes
+// sure the setting names the card first, and sets it only when it does not (each set writes the
+// user's settings file and asks the body). Two libraries' workers setting it at the very same
 // moment could still cross; the program releases its bodies one after the other.
 int aimAtTheCard(Camera* camera, GPContext* context) {
+  char target[1024] = {};  // as large as libgphoto2's own buffers for a setting's value
+  char id[] = "ptp2";
+  char key[] = "capturetarget";
+  if (gp_setting_get(id, key, target) == GP_OK && std::strcmp(target, kCaptureTargetCardName) == 0) return GP_OK;
   return writeChoice(camera, context, "capturetarget", kCaptureTargetCard);
 }
 

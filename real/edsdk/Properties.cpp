@@ -89,11 +89,15 @@ EdsError readProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, Ed
     if (size != sizeof(EdsFocusInfo)) return kEdsErrWrongPropertySize;
     EdsFocusInfo info = {};
     bool found = false;
-    const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
-      found = readFocusInfo(*camera.body, gp, context, info);
-      return GP_OK;
-    }));
-    if (result != kEdsOk) return result;
+    if (const std::optional<std::string> kept = camera.body->keptFocusInfo()) {
+      found = parseFocusInfo(*kept, info);
+    } else {
+      const EdsError result = resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+        found = readFocusInfo(*camera.body, gp, context, info);
+        return GP_OK;
+      }));
+      if (result != kEdsOk) return result;
+    }
     if (!found) return kEdsErrPropertyUnavailable;
     std::memcpy(data, &info, sizeof info);
     return kEdsOk;
@@ -127,15 +131,19 @@ EdsError writeProperty(CameraObject& camera, EdsPropertyID id, EdsUInt32 size, c
   const Route* route = routeOf(id);
   if (route == nullptr) return kEdsErrPropertyUnavailable;
   if (!route->writable) return kEdsErrInvalidParameter;
-  return resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
-    Setting setting;
-    const int read = readSetting(gp, context, route->setting, setting);
-    if (read < GP_OK) return read;
-    std::optional<std::string> text = textOf(*route->codes, value, setting.choices);
+  const auto choose = [&](const Setting& setting, std::string& text) {
+    std::optional<std::string> named = textOf(*route->codes, value, setting.choices);
     // A setting without a list takes any value libgphoto2 can name.
-    if (!text && setting.choices.empty()) text = nameOf(*route->codes, value);
-    if (!text) return static_cast<int>(GP_ERROR_BAD_PARAMETERS);
-    const int written = writeSetting(gp, context, route->setting, *text);
+    if (!named && setting.choices.empty()) named = nameOf(*route->codes, value);
+    if (!named) return static_cast<int>(GP_ERROR_BAD_PARAMETERS);
+    text = std::move(*named);
+    return static_cast<int>(GP_OK);
+  };
+  // A setting the body already has is left as it is (a live view's end sets the output device it
+  // has), except the recording: its start and end are commands to the body.
+  const SameValue same = id == kEdsPropRecord ? SameValue::send : SameValue::skip;
+  return resultOf(camera.body->call([&](Camera* gp, GPContext* context) {
+    const int written = changeSetting(gp, context, route->setting, choose, same);
     camera.body->forgetSettings();
     // The end of a recording brings the movie's file.
     if (written >= GP_OK && id == kEdsPropRecord && value == kEdsRecordStop) camera.body->expectEvents();

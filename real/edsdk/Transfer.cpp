@@ -9,11 +9,12 @@
 namespace realeds {
 namespace {
 
-// One read from the body per piece (a partial-object request, as libgphoto2 itself reads EOS
-// pictures, though in 1 MiB pieces): large enough that a movie comes about as fast as in one
-// request, small enough that the progress moves and a slow body answers within libgphoto2's
-// network timeout (2.5 s; 4 MiB is about 0.15 s at USB 2.0 rates).
-constexpr std::uint64_t kPieceSize = 4u << 20;
+// One read from the body per piece (a partial-object request), 1 MiB as libgphoto2 itself reads
+// EOS files: larger pieces came slower per byte through libgphoto2's network transport (4 MiB
+// pieces took about three times as long per byte on the simulated body), and the progress moves;
+// a slow body answers one well within libgphoto2's network timeout (2.5 s; 1 MiB is about 40 ms
+// at USB 2.0 rates).
+constexpr std::uint64_t kPieceSize = 1u << 20;
 
 // What the worker tells the waiting program thread while it reads a file.
 struct Progress {

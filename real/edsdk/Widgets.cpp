@@ -11,10 +11,8 @@ class WidgetHold {
   CameraWidget* widget = nullptr;
 };
 
-}  // namespace
-
-int readSetting(Camera* camera, GPContext* context, const char* name, Setting& setting) {
-  WidgetHold hold;
+// Reads `name` into `hold` and its value and choices into `setting`.
+int readInto(Camera* camera, GPContext* context, const char* name, WidgetHold& hold, Setting& setting) {
   int result = gp_camera_get_single_config(camera, name, &hold.widget, context);
   if (result < GP_OK) return result;
   CameraWidgetType type;
@@ -41,10 +39,22 @@ int readSetting(Camera* camera, GPContext* context, const char* name, Setting& s
   return GP_OK;
 }
 
-int writeSetting(Camera* camera, GPContext* context, const char* name, const std::string& value) {
+}  // namespace
+
+int readSetting(Camera* camera, GPContext* context, const char* name, Setting& setting) {
   WidgetHold hold;
-  int result = gp_camera_get_single_config(camera, name, &hold.widget, context);
+  return readInto(camera, context, name, hold, setting);
+}
+
+int changeSetting(Camera* camera, GPContext* context, const char* name, const ValueChoice& choose, SameValue same) {
+  WidgetHold hold;
+  Setting setting;
+  int result = readInto(camera, context, name, hold, setting);
   if (result < GP_OK) return result;
+  std::string value;
+  result = choose(setting, value);
+  if (result < GP_OK) return result;
+  if (same == SameValue::skip && value == setting.value) return GP_OK;
   result = gp_widget_set_value(hold.widget, value.c_str());
   if (result < GP_OK) return result;
   return gp_camera_set_single_config(camera, name, hold.widget, context);

@@ -3,6 +3,7 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ struct Setting {
 };
 
 int readSetting(Camera* camera, GPContext* context, const char* name, Setting& setting);
-// Writes a text, menu or radio setting.
-int writeSetting(Camera* camera, GPContext* context, const char* name, const std::string& value);
+// Reads a text, menu or radio setting and sets the value `choose` answers for it (a libgphoto2
+// result: GP_OK, or why there is none) through the same read. A value the setting already has is
+// sent again only with SameValue::send: each read and each set is an exchange with the body.
+enum class SameValue { skip, send };
+using ValueChoice = std::function<int(const Setting& setting, std::string& value)>;
+int changeSetting(Camera* camera, GPContext* context, const char* name, const ValueChoice& choose, SameValue same);
 // Sets a toggle on: libgphoto2's actions (autofocus drive, its cancel) are toggles.
 int pressToggle(Camera* camera, GPContext* context, const char* name);
 // Writes the `index`th choice of a radio setting (its text is libgphoto2's own).

@@ -29,7 +29,13 @@ void asEventHandler(Work work) {
 
 class QtPumpBackend final : public win32::PumpBackend {
  public:
-  void waitForWork() override { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+  // The program waits for something (a capture, a download): while a poll is set, Qt's wait
+  // ends on the short period so that GetMessageA polls again soon.
+  void waitForWork() override {
+    if (waitTimer_) waitTimer_->start();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (waitTimer_) waitTimer_->stop();
+  }
 
   void wake() override {
     // One queued call runs everything posted before it starts, so posts in between need no other.
@@ -47,9 +53,14 @@ class QtPumpBackend final : public win32::PumpBackend {
   void pollingChanged(bool polling) override {
     if (!polling) {
       pollTimer_.reset();
+      waitTimer_.reset();
       return;
     }
     if (pollTimer_) return;
+    waitTimer_ = std::make_unique<QTimer>();
+    waitTimer_->setTimerType(Qt::PreciseTimer);
+    waitTimer_->setSingleShot(true);
+    waitTimer_->setInterval(static_cast<int>(win32::kWaitPollPeriodMs));  // its firing ends the wait
     pollTimer_ = std::make_unique<QTimer>();
     pollTimer_->setTimerType(Qt::PreciseTimer);
     pollTimer_->setInterval(static_cast<int>(win32::kPumpPollPeriodMs));
@@ -71,6 +82,7 @@ class QtPumpBackend final : public win32::PumpBackend {
 
   std::atomic<bool> runQueued_{false};
   std::unique_ptr<QTimer> pollTimer_;
+  std::unique_ptr<QTimer> waitTimer_;
 };
 
 }  // namespace

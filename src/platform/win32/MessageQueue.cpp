@@ -64,7 +64,7 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
     const auto woken = [&q] { return q.quit.load() || !q.messages.empty(); };
     std::unique_lock<std::mutex> lock(q.mutex);
     if (win32::pumpPollSet())
-      q.posted.wait_for(lock, std::chrono::milliseconds(win32::kPumpPollPeriodMs), woken);
+      q.posted.wait_for(lock, std::chrono::milliseconds(win32::kWaitPollPeriodMs), woken);
     else
       q.posted.wait(lock, woken);
   }

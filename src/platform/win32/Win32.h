@@ -185,13 +185,14 @@ bool quitPosted();
 class PumpBackend {
  public:
   virtual ~PumpBackend() = default;
-  // UI thread: block until something was posted or the toolkit handled events of its own.
+  // UI thread, inside GetMessageA: block until something was posted or the toolkit handled
+  // events of its own; while a pump poll is set, return after about kWaitPollPeriodMs at most.
   virtual void waitForWork() = 0;
   // Any thread: a task or the quit request was posted.
   virtual void wake() = 0;
 #if !defined(_WIN32)
-  // UI thread: a pump poll was set (true) or removed (false). While one is set, a backend that
-  // waits without the queue's help runs it about every kPumpPollPeriodMs, idle loop included.
+  // UI thread: a pump poll was set (true) or removed (false). While one is set, a backend whose
+  // own loop runs while nothing waits (a toolkit's idle loop) runs it about every kPumpPollPeriodMs.
   virtual void pollingChanged(bool polling) = 0;
 #endif
 };
@@ -200,13 +201,16 @@ void setPumpBackend(PumpBackend* backend);
 #if !defined(_WIN32)
 // A camera library that has no message queue to post into here (the Canon library hands over
 // its events only when the program calls it) is asked by the pump instead: the poll runs on the
-// UI thread at every turn of the pump (every GetMessageA, every dispatchPending) and about every
-// kPumpPollPeriodMs while the pump waits or the toolkit's loop is idle. It answers true when it
-// ran handlers, so that a waiting GetMessageA returns and its caller re-checks what it waits for.
-// One poll at a time; an empty function removes it. UI thread only.
-// The period keeps an event's way to its handler well under 20 ms, and an idle program's wake-ups
-// well under 1 % of one core.
+// UI thread at every turn of the pump (every GetMessageA, every dispatchPending), about every
+// kWaitPollPeriodMs while the program itself waits in GetMessageA (a capture, a download, a
+// movie: the event it waits for is handled at once), and about every kPumpPollPeriodMs while the
+// toolkit's loop is idle. It answers true when it ran handlers, so that a waiting GetMessageA
+// returns and its caller re-checks what it waits for. One poll at a time; an empty function
+// removes it. UI thread only.
+// The idle period keeps an event's way to its handler well under 20 ms, and an idle program's
+// wake-ups well under 1 % of one core; the short one costs its wake-ups only while a wait runs.
 constexpr DWORD kPumpPollPeriodMs = 12;
+constexpr DWORD kWaitPollPeriodMs = 1;
 void setPumpPoll(std::function<bool()> poll);
 bool pumpPollSet();
 // Runs the poll once, when one is set; true when it ran handlers.

@@ -286,10 +286,23 @@ void BM_IdleWindow(benchmark::State& state) {
   state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 100;
 }
 
-// The idle window while the Canon camera raises an object event on its own thread at random
-// moments (about 20 a second), as its own buttons would: the longest and the mean delay from
-// an event to the program's handler, which logs it.
-void BM_CanonEventToHandler(benchmark::State& state) {
+// How the program's thread runs while the Canon camera's events come: the window's idle loop, or
+// one of the program's own waits pumping GetMessageA (a capture waiting for its file).
+enum class UiWait { idleLoop, messagePump };
+
+void pumpMessagesFor(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  MSG msg;
+  while (std::chrono::steady_clock::now() < end && GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// The Canon camera raises an object event on its own thread at random moments (about 20 a
+// second), as its own buttons would: the longest and the mean delay from an event to the
+// program's handler, which logs it, and the whole process's CPU time meanwhile.
+void eventsToHandler(benchmark::State& state, UiWait wait) {
   using Clock = std::chrono::steady_clock;
   constexpr int kEvents = 20;
   std::mutex mutex;
@@ -301,9 +314,13 @@ void BM_CanonEventToHandler(benchmark::State& state) {
   double longest = 0;
   double total = 0;
   int count = 0;
+  double cpu = 0;
+  double wall = 0;
   for (auto _ : state) {
     raised.clear();
     handled.clear();
+    const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     std::thread camera([&] {
       std::mt19937 random(static_cast<unsigned>(count));
       std::uniform_int_distribution<int> pause(30, 70);
@@ -314,11 +331,17 @@ void BM_CanonEventToHandler(benchmark::State& state) {
         EdsSimPostObjectEvent(0, 0x0201, nullptr);
       }
     });
-    idleFor(kEvents * 70 + 100);
+    if (wait == UiWait::idleLoop) {
+      idleFor(kEvents * 70 + 100);
+    } else {
+      pumpMessagesFor(kEvents * 70 + 100);
+    }
     camera.join();
+    cpu += processCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
     const std::lock_guard<std::mutex> lock(mutex);
     if (handled.size() != raised.size()) {
-      state.SkipWithError("an event was not handled while the window was idle");
+      state.SkipWithError("an event was not handled");
       break;
     }
     for (std::size_t event = 0; event < raised.size(); ++event) {
@@ -331,7 +354,11 @@ void BM_CanonEventToHandler(benchmark::State& state) {
   win32::setDebugSink([](const char*) {});
   state.counters["longest_ms"] = longest;
   state.counters["mean_ms"] = count > 0 ? total / count : 0;
+  state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 100;
 }
+
+void BM_CanonEventToHandler(benchmark::State& state) { eventsToHandler(state, UiWait::idleLoop); }
+void BM_CanonEventDuringWait(benchmark::State& state) { eventsToHandler(state, UiWait::messagePump); }
 
 // From nothing to the main window shown with every list filled, both cameras found.
 void BM_StartUpWithBothCameras(benchmark::State& state) {
@@ -357,6 +384,7 @@ BENCHMARK(BM_NikonLiveViewPaced)->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_StartUpWithBothCameras)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_CanonEventToHandler)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CanonEventDuringWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A full-size picture as the Canon camera delivers it, shown once so that the display's reduced
 // size is known.
@@ -415,6 +443,11 @@ int main(int argc, char** argv) {
           {"BM_IdleWindow", "cpu_percent", "% of wall time", bench::Goal::AtMost, 1},
           {"BM_CanonEventToHandler", "longest_ms", "ms", bench::Goal::AtMost, 20},
           {"BM_CanonEventToHandler", "mean_ms", "ms", bench::Goal::AtMost, 20},
+          // Inside the program's own waits the poll runs far more often: an event is handled at once,
+          // for a few per cent of one core while the wait lasts.
+          {"BM_CanonEventDuringWait", "longest_ms", "ms", bench::Goal::AtMost, 5},
+          {"BM_CanonEventDuringWait", "mean_ms", "ms", bench::Goal::AtMost, 2},
+          {"BM_CanonEventDuringWait", "cpu_percent", "% of wall time", bench::Goal::AtMost, 10},
       });
   closeProgram();
   nikon.unload();

@@ -1,5 +1,6 @@
 // Pictures into files and into memory, in JPEG, RAW and RAW+JPEG, and the movie and its file.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,22 @@ TEST_F(CanonGphotoCaptureTest, AnotherLibraryAimingLibgphotoAtTheMemoryLeavesThe
   ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
   EXPECT_EQ(filesIn(workDir), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
   EXPECT_EQ(readFile(workDir / "IMG_0002.JPG"), bodyMade("IMG_0002.JPG"));
+  EXPECT_EQ(bodyValue(prop::CaptureDestination), kToCard);
+}
+
+// libgphoto2 writes the user's settings file at every set of the capture target: a release while
+// the target already names the card writes nothing there.
+TEST_F(CanonGphotoCaptureTest, AReleaseAlreadyAimedAtTheCardLeavesTheSettingsFileAlone) {
+  CanonCamera& canon = open();
+  canon.captureToFile();
+  ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
+  const std::filesystem::path settings = std::filesystem::path(body->home()) / ".gphoto" / "settings";
+  ASSERT_TRUE(std::filesystem::exists(settings));
+  std::filesystem::remove(settings);
+  canon.captureToFile();
+  ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
+  EXPECT_EQ(readFile(workDir / "IMG_0002.JPG"), bodyMade("IMG_0002.JPG"));
+  EXPECT_FALSE(std::filesystem::exists(settings));
   EXPECT_EQ(bodyValue(prop::CaptureDestination), kToCard);
 }
 

@@ -127,7 +127,7 @@ TEST_F(CanonGphotoLibraryTest, ANestedCallTakesTheNextEventsInOrder) {
 }
 
 TEST_F(CanonGphotoLibraryTest, ADownloadComesInPiecesWithProgressAndTheCardKeepsItsCopyUntilComplete) {
-  // A RAW file of more than one piece (4 MiB).
+  // A RAW file of more than one piece (1 MiB).
   setBodyValue(ptpsim::canon::prop::ImageFormat, ptpsim::canon::kRaw);
   openSession();
   setSaveTo(kEdsSaveToHost);
@@ -139,7 +139,7 @@ TEST_F(CanonGphotoLibraryTest, ADownloadComesInPiecesWithProgressAndTheCardKeeps
   EXPECT_STREQ(info.fileName, "IMG_0001.CR2");
   const std::vector<std::uint8_t> made = bodyBytes("IMG_0001.CR2");
   ASSERT_EQ(info.size, made.size());
-  ASSERT_GT(made.size(), 4u << 20);
+  ASSERT_GT(made.size(), 1u << 20);
 
   EdsStreamRef stream = nullptr;
   ASSERT_EQ(EdsCreateMemoryStream(0, &stream), kEdsOk);

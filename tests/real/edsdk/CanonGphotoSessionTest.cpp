@@ -106,6 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 prop::WhiteBalance, 1}),
     [](const ::testing::TestParamInfo<SetterRow>& info) { return std::string(info.param.name); });
 
+// Each set is an exchange with the body (and libgphoto2 takes long over each): a value the body
+// already has is not sent again, a new one is sent once.
+TEST_F(CanonGphotoSessionTest, OnlyAChangedSettingIsSentToTheBody) {
+  CanonCamera& canon = open();
+  canon.loadIsoList();
+  ASSERT_GT(canon.isoCurrent, 1);
+  const std::int64_t before = bodyValue(prop::ISOSpeed);
+  const auto sets = [this] {
+    const std::vector<std::uint16_t> operations = bodyOperations();
+    return std::count(operations.begin(), operations.end(), op::SetDevicePropValueEx);
+  };
+  body->body().clearOperations();
+  canon.setIso(canon.isoCurrent - 1);
+  EXPECT_EQ(sets(), 0);
+  EXPECT_EQ(bodyValue(prop::ISOSpeed), before);
+  canon.setIso(0);
+  EXPECT_EQ(sets(), 1);
+  EXPECT_EQ(bodyValue(prop::ISOSpeed), 0x00);
+}
+
 struct BatteryRow {
   std::int64_t step;
   std::int32_t level;

@@ -191,6 +191,23 @@ TEST_F(QtPumpPoll, QtsIdleLoopPollsOnItsPeriodAndStopsOnceThePollIsRemoved) {
   EXPECT_EQ(polls, before);
 }
 
+TEST_F(QtPumpPoll, AWaitInGetMessagePollsOftenAndTheIdleLoopAfterItDoesNot) {
+  win32::setPumpPoll([this] {
+    ++polls;
+    return false;
+  });
+  // The program waits for a camera's event for 60 ms; nothing else happens meanwhile.
+  bool over = false;
+  QTimer::singleShot(60ms, Qt::PreciseTimer, [&over] { over = true; });
+  EXPECT_TRUE(pumpUntil([&over] { return over; }));
+  // Three times what the idle loop's period allows (its timer and each turn after it both poll).
+  EXPECT_GT(polls, 3 * (60 / static_cast<int>(win32::kPumpPollPeriodMs) + 2));
+  // Once the wait is over, the idle loop polls on its own period again.
+  const int before = polls;
+  idleFor(100ms);
+  EXPECT_LE(polls - before, 100 / static_cast<int>(win32::kPumpPollPeriodMs) + 2);
+}
+
 TEST_F(QtPumpPoll, NoPollWhilePostedWorkIsHeldBack) {
   win32::setPumpPoll([this] {
     ++polls;

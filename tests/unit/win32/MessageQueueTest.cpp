@@ -161,6 +161,24 @@ TEST_F(PumpPollTest, AWaitReturnsEmptyOnceThePollRanHandlers) {
   EXPECT_GE(polls, 2) << "polled again while it waited";
 }
 
+TEST_F(PumpPollTest, AWaitPollsFarMoreOftenThanAnIdleLoop) {
+  // The program waits for a camera's event: nothing is posted for 60 ms, and the wait polls many
+  // times more often than the idle period would (a machine under load loses turns, not many).
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    win32::postToUiThread([] {});
+  });
+  int polls = 0;
+  win32::setPumpPoll([&polls] {
+    ++polls;
+    return false;
+  });
+  MSG msg;
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+  poster.join();
+  EXPECT_GT(polls, 3 * (60 / static_cast<int>(win32::kPumpPollPeriodMs) + 2));
+}
+
 TEST_F(PumpPollTest, APollMayRemoveItselfWhileItRuns) {
   int polls = 0;
   win32::setPumpPoll([&polls] {
