@@ -19,8 +19,6 @@ constexpr EdsInt32 kShutterCompletelyNoAF = 0x10003;
 enum ReleaseChoice { pressHalfNoAF = 1, pressFullNoAF = 2, releaseHalf = 3, releaseFull = 4, pressHalf = 6, pressFull = 8 };
 constexpr const char* kRemoteRelease = "eosremoterelease";
 
-// libgphoto2's capture-target choices, by position: the body's memory, then its card.
-constexpr int kCaptureTargetCard = 1;
 // The card as libgphoto2's own settings name it.
 constexpr const char* kCaptureTargetCardName = "card";
 
@@ -31,20 +29,25 @@ constexpr const char* kCaptureTargetCardName = "card";
 // program sets to the body's memory, and an EOS body is aimed from that setting whenever
 // libgphoto2 prepares it for capture again, at each release and press too. So every release makes
 // sure the setting names the card first, and sets it only when it does not (each set writes the
-// user's settings file and asks the body). Two libraries' workers setting it at the very same
+// user's settings file). Two libraries' workers setting it at the very same
 // moment could still cross; the program releases its bodies one after the other.
-int aimAtTheCard(Camera* camera, GPContext* context) {
+int aimAtTheCard() {
   char target[1024] = {};  // as large as libgphoto2's own buffers for a setting's value
   char id[] = "ptp2";
   char key[] = "capturetarget";
   if (gp_setting_get(id, key, target) == GP_OK && std::strcmp(target, kCaptureTargetCardName) == 0) return GP_OK;
-  return writeChoice(camera, context, "capturetarget", kCaptureTargetCard);
+  // The setting alone: libgphoto2 aims the body from it at the release or press that follows.
+  // Set through the camera's own capture-target setting instead, it took 2.5 ms of a two-camera
+  // shot here (up to 45 ms), between the Nikon's release and the Canon's.
+  char card[sizeof "card"];
+  std::strcpy(card, kCaptureTargetCardName);
+  return gp_setting_set(id, key, card);
 }
 
 // Runs a release once the body is aimed at the card.
 template <typename Release>
-int releaseOntoTheCard(Camera* camera, GPContext* context, Release release) {
-  const int aimed = aimAtTheCard(camera, context);
+int releaseOntoTheCard(Release release) {
+  const int aimed = aimAtTheCard();
   return aimed < GP_OK ? aimed : release();
 }
 
@@ -90,7 +93,7 @@ EdsError sendCommand(CameraObject& camera, EdsCameraCommand command, EdsInt32 pa
   switch (command) {
     case kEdsCmdTakePicture:
       return resultOf(body.call([&body](Camera* gp, GPContext* context) {
-        const int result = releaseOntoTheCard(gp, context, [&] { return gp_camera_trigger_capture(gp, context); });
+        const int result = releaseOntoTheCard([&] { return gp_camera_trigger_capture(gp, context); });
         body.forgetSettings();
         body.expectEvents();
         return result;
@@ -98,7 +101,7 @@ EdsError sendCommand(CameraObject& camera, EdsCameraCommand command, EdsInt32 pa
     case kEdsCmdPressShutterButton:
       return resultOf(body.call([&](Camera* gp, GPContext* context) {
         const int result =
-            releaseOntoTheCard(gp, context, [&] { return pressShutter(gp, context, param, camera.shutterPressed); });
+            releaseOntoTheCard([&] { return pressShutter(gp, context, param, camera.shutterPressed); });
         body.forgetSettings();
         body.expectEvents();
         return result;

@@ -84,15 +84,14 @@ TEST_F(CanonGphotoCaptureTest, ThePicturesComeOverTheCard) {
 }
 
 // libgphoto2 keeps the capture target as one setting of the whole process: the Nikon module in the
-// same program aims it at its body's memory, and an EOS body that libgphoto2 prepares again is aimed
-// from it. The Canon's next picture must still come over its card, under the camera's own name.
+// same program aims it at its body's memory, and libgphoto2 aims an EOS body from it at every
+// release. The Canon's next picture must still come over its card, under the camera's own name.
 TEST_F(CanonGphotoCaptureTest, AnotherLibraryAimingLibgphotoAtTheMemoryLeavesThePicturesOnTheCardPath) {
   CanonCamera& canon = open();
   canon.captureToFile();
   ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
   ASSERT_EQ(gp_setting_set(const_cast<char*>("ptp2"), const_cast<char*>("capturetarget"), const_cast<char*>("sdram")),
             GP_OK);
-  setBodyValue(prop::CaptureDestination, kToPC);
   canon.captureToFile();
   ASSERT_EQ(canon.captureSucceeded, 1) << debugText();
   EXPECT_EQ(filesIn(workDir), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
