@@ -204,7 +204,7 @@ EdsError EDSAPI EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent eve
 // The program calls it on its one UI thread from the moment its session opens until it
 // terminates the library: at every turn of its message pump (every turn of the live view loop),
 // about every millisecond while it waits in its own message-pumping waits (a capture, a
-// download, a movie), and about every 12 ms while its window idles.
+// download, a movie), and about every 14 ms while its window idles.
 // On Windows the library delivers its events through the UI thread's messages instead, and
 // this call has nothing to hand over.
 EdsError EDSAPI EdsGetEvent();

@@ -207,9 +207,10 @@ void setPumpBackend(PumpBackend* backend);
 // toolkit's loop is idle. It answers true when it ran handlers, so that a waiting GetMessageA
 // returns and its caller re-checks what it waits for. One poll at a time; an empty function
 // removes it. UI thread only.
-// The idle period keeps an event's way to its handler well under 20 ms, and an idle program's
-// wake-ups well under 1 % of one core; the short one costs its wake-ups only while a wait runs.
-constexpr DWORD kPumpPollPeriodMs = 12;
+// The idle period keeps an event's way to its handler under 20 ms (14 ms at worst here), and an
+// idle window's wake-ups under 1 % of one core (0.7 % here; at 12 ms a quiet machine measured
+// 0.9-1.0 %); the short one costs its wake-ups only while a wait runs.
+constexpr DWORD kPumpPollPeriodMs = 14;
 constexpr DWORD kWaitPollPeriodMs = 1;
 void setPumpPoll(std::function<bool()> poll);
 bool pumpPollSet();
